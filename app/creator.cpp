@@ -27,6 +27,8 @@ Creator::Creator(QWidget *parent)
     connect(dropArea, SIGNAL(readingStarted()), this, SIGNAL(textsComing()));
     connect(dropArea, SIGNAL(dropped(bool)), this, SLOT(slotDropped(bool)));
     connect(dropArea, SIGNAL(refused()), this, SLOT(slotRefused()));
+    connect(dropArea, &CreatorDropArea::pictureRead, this, &Creator::pictureRead);
+    connect(dropArea, &CreatorDropArea::readingEnded, this, &Creator::readingEnded);
 
     QVBoxLayout *inner = new QVBoxLayout;
     inner->setContentsMargins(0, 0, 0, 0);
@@ -54,12 +56,46 @@ void Creator::slotDropped(bool)
         slotRefused();
         return;
     }
-    effects->setImage(image);
+    effects->setImage(image, dropArea->pictureNumber());
     caption->show();
-    // A form still processing asks for the encoded picture itself, once its
-    // pixmap is out; asked for now, it would be for the previous picture.
+    // A load asks once more for the encoded picture. A form still processing
+    // asks itself, once its pixmap is out; asked for now, it would be for the
+    // previous picture.
     if (!effects->isProcessing())
         emit realPreview();
+}
+
+ExportValues Creator::currentValues() const
+{
+    ExportValues values = effects->currentValues();
+    if (dropArea->isReading())
+        values.picture = dropArea->newestPicture();
+    return values;
+}
+
+ExportValues Creator::pixmapValues() const
+{
+    return effects->pixmapValues();
+}
+
+bool Creator::isMaking(const ExportValues &values) const
+{
+    return effects->isMaking(values);
+}
+
+quint64 Creator::formPicture() const
+{
+    return effects->picture();
+}
+
+QImage Creator::pictureOf(quint64 picture) const
+{
+    return picture == effects->picture() ? effects->image() : QImage();
+}
+
+bool Creator::isReadingPicture(quint64 picture) const
+{
+    return dropArea->isReadingPicture(picture);
 }
 
 void Creator::slotFormRealPreview()

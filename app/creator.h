@@ -1,5 +1,8 @@
 #pragma once
 
+#include "exportvalues.h"
+
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -22,12 +25,29 @@ public:
     explicit Creator(QWidget *parent = nullptr);
     ~Creator() override;
 
+    // What is set now: the picture (the newest file while one is being read)
+    // and the form's values.
+    ExportValues currentValues() const;
+    // The values of the last pixmap sent.
+    ExportValues pixmapValues() const;
+    // True when the pixmap of the values is still to be sent.
+    bool isMaking(const ExportValues &values) const;
+    // The number of the picture the form has, and that picture (null for any
+    // other number).
+    quint64 formPicture() const;
+    QImage pictureOf(quint64 picture) const;
+    // True while the file of that number is being read or waits to be.
+    bool isReadingPicture(quint64 picture) const;
+
 signals:
     void pixmapChanged(const QPixmap &pixmap);
     void formatChanged(const QString &format);
     void realPreview();
     void textsComing();
     void textsSettled();
+    // A file was read (taken or passed over); the reading ended.
+    void pictureRead(quint64 picture, const QImage &image);
+    void readingEnded();
 
 public slots:
     void slotDropped(bool);

@@ -1,5 +1,6 @@
 #include "droparea.h"
 
+#include "exportvalues.h"
 #include "filedialog.h"
 #include "imagekernel.h"
 #include "latestjob.h"
@@ -138,9 +139,20 @@ bool CreatorDropArea::isReading() const
     return reading->isBusy();
 }
 
+quint64 CreatorDropArea::newestPicture() const
+{
+    return waitingRead != 0 ? waitingRead : runningRead;
+}
+
+bool CreatorDropArea::isReadingPicture(quint64 picture) const
+{
+    return picture != 0 && (picture == runningRead || picture == waitingRead);
+}
+
 // What a worker makes of one file.
 struct CreatorDropArea::Read
 {
+    quint64 picture = 0;
     MGraphX::ImageDecoder::Outcome outcome = MGraphX::ImageDecoder::Taken;
     QImage image;
     QImage thumbnail;
@@ -154,6 +166,12 @@ void CreatorDropArea::takeFile(const QString &path)
     // The worker also makes the thumbnail and brings the pixels to the form the
     // road and a pixmap take, so the GUI thread copies nothing.
     auto result = std::make_shared<Read>();
+    result->picture = ExportValues::newPicture();
+    // A file waiting to be read is passed over for this one.
+    if (reading->isBusy())
+        waitingRead = result->picture;
+    else
+        runningRead = result->picture;
     const QSize target(qRound(width() * 2.0), qRound(height() * 2.0));
     showReading(true);
     emit readingStarted();
@@ -167,6 +185,10 @@ void CreatorDropArea::takeFile(const QString &path)
                 result->image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         },
         [this, path, result] {
+            // The next file, if any, has started.
+            runningRead = std::exchange(waitingRead, 0);
+            if (!result->image.isNull())
+                emit pictureRead(result->picture, result->image);
             // A later file is being read: it decides, this one stands by in
             // case that one is refused.
             if (reading->isBusy()) {
@@ -186,9 +208,10 @@ void CreatorDropArea::takeFile(const QString &path)
                 showRefusal(path, result->outcome);
                 if (!earlier)
                     emit refused();
-                return;
+            } else {
+                take(path, *result);
             }
-            take(path, *result);
+            emit readingEnded();
         });
 }
 
@@ -196,6 +219,7 @@ void CreatorDropArea::take(const QString &path, Read &read)
 {
     message->hide();
     imagePath = path;
+    takenPicture = read.picture;
     image = std::move(read.image);
     setPixmap(QPixmap::fromImage(std::move(read.thumbnail)));
     setText(QString());

@@ -46,10 +46,22 @@ public:
     // True from a drop (or an open) until its file is taken or refused.
     bool isReading() const;
 
+    // Every file dropped or opened gets a picture number. The number of the
+    // last file taken (0 before the first), and of the newest file started.
+    quint64 pictureNumber() const { return takenPicture; }
+    quint64 newestPicture() const;
+    // True while the file of that number is being read or waits to be.
+    bool isReadingPicture(quint64 picture) const;
+
 signals:
     void dropped(bool);
     void readingStarted();
     void refused();
+    // A file was read into a picture, whether it is taken or passed over
+    // for a later one.
+    void pictureRead(quint64 picture, const QImage &image);
+    // The reading ended: the last file read was taken or refused.
+    void readingEnded();
 
 public slots:
     void slotOpenClicked();
@@ -74,6 +86,9 @@ private:
     QPushButton *openButton;
     QLabel *message;
     QImage image;
+    quint64 takenPicture = 0;
+    quint64 runningRead = 0;  // the number of the file being read
+    quint64 waitingRead = 0;  // of the file read next
     LatestJob *reading;
     std::shared_ptr<Read> standby;  // a file taken while a later one is read
     QString standbyPath;

@@ -105,7 +105,7 @@ void CreatorEffects::setImage(const QPixmap &pixmap)
     setImage(pixmap.toImage());
 }
 
-void CreatorEffects::setImage(const QImage &image)
+void CreatorEffects::setImage(const QImage &image, quint64 picture)
 {
     // The kernel works on straight colours; opaque 32-bit pixels are kept as
     // they are (no copy), anything else becomes straight ARGB32.
@@ -113,6 +113,7 @@ void CreatorEffects::setImage(const QImage &image)
     // The running piece is of the previous picture: nothing of it is shown.
     processing->cancel();
     sourceImage = image;
+    pictureNumber = picture != 0 ? picture : ExportValues::newPicture();
     if (sourceImage.format() != QImage::Format_RGB32 && sourceImage.format() != QImage::Format_ARGB32)
         sourceImage = sourceImage.convertToFormat(QImage::Format_ARGB32);
     setControlsDisabled(false);
@@ -126,6 +127,21 @@ bool CreatorEffects::isProcessing() const
     return processing->isBusy();
 }
 
+ExportValues CreatorEffects::currentValues() const
+{
+    ExportValues values;
+    values.picture = pictureNumber;
+    values.brightness = brightnessSlider->value();
+    values.contrast = contrastSlider->value();
+    values.percent = resizeSlider->value();
+    return values;
+}
+
+bool CreatorEffects::isMaking(const ExportValues &values) const
+{
+    return processing->isBusy() && askedValues.samePixmap(values);
+}
+
 QImage CreatorEffects::applyBrightnessContrast(const QImage &image, int brightness, int contrast)
 {
     return ImageKernel::applyBrightnessContrast(image, brightness, contrast);
@@ -134,13 +150,16 @@ QImage CreatorEffects::applyBrightnessContrast(const QImage &image, int brightne
 void CreatorEffects::slotParametersChanged()
 {
     const QImage source = sourceImage;
-    const int brightness = brightnessSlider->value();
-    const int contrast = contrastSlider->value();
-    const int percent = resizeSlider->value();
+    const ExportValues values = currentValues();
+    askedValues = values;
+    const int brightness = values.brightness;
+    const int contrast = values.contrast;
+    const int percent = values.percent;
     const bool itself = brightness == 0 && contrast == 0 && percent == 100
         && source.format() == QImage::Format_RGB32;
     if (source.isNull() || itself || qint64(source.width()) * source.height() <= kInlinePixels) {
         processing->cancel();
+        madeValues = values;
         // Made in the pixmap's own format, the pixmap takes the pixels over.
         emit pixmapChanged(QPixmap::fromImage(
             ImageKernel::forPixmap(ImageKernel::process(source, brightness, contrast, percent))));
@@ -153,7 +172,8 @@ void CreatorEffects::slotParametersChanged()
         [source, brightness, contrast, percent, result] {
             *result = ImageKernel::forPixmap(ImageKernel::process(source, brightness, contrast, percent));
         },
-        [this, result] {
+        [this, result, values] {
+            madeValues = values;
             emit pixmapChanged(QPixmap::fromImage(std::move(*result)));
             if (realPreviewHeld)
                 slotAskRealPreview();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exportvalues.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -45,11 +47,24 @@ public:
     // form and emits pixmapChanged, then realPreview. Control values are kept.
     void setImage(const QPixmap &pixmap);
     // The same for an image, best a straight 32-bit one as
-    // ImageKernel::straightSource gives (any other is converted here).
-    void setImage(const QImage &image);
+    // ImageKernel::straightSource gives (any other is converted here), and
+    // the picture's number (0: a new one).
+    void setImage(const QImage &image, quint64 picture = 0);
 
     // True while the pixmap for the current values is still being made.
     bool isProcessing() const;
+
+    // The picture taken last, as straight 32-bit words, and its number.
+    QImage image() const { return sourceImage; }
+    quint64 picture() const { return pictureNumber; }
+    // The picture's number and the values the controls show now (the format
+    // string is left at its default: the previews keep it).
+    ExportValues currentValues() const;
+    // Those of the last pixmap sent.
+    ExportValues pixmapValues() const { return madeValues; }
+    // True when the pixmap of the values is still to be sent: they are the
+    // newest the worker was given and it has not ended.
+    bool isMaking(const ExportValues &values) const;
     // True from valuesChanging until the realPreview that follows it.
     bool isChanging() const { return changing; }
 
@@ -83,6 +98,9 @@ private:
     QComboBox *formatBox;
     QComboBox *compressionBox;
     QImage sourceImage;
+    quint64 pictureNumber = 0;
+    ExportValues askedValues;  // the newest values processing was asked for
+    ExportValues madeValues;   // those of the last pixmap sent
     QFormLayout *formLayout;
     QTimer *previewTimer;  // single shot: the realPreview after a value change
     LatestJob *processing;

@@ -2,24 +2,20 @@
 
 #include "app.h"
 #include "encodedimagecache.h"
+#include "exportdesk.h"
 #include "filedialog.h"
 #include "formatbytesize.h"
-#include "mmessagebox.h"
 #include "safefilewriter.h"
 #include "stylehelpers.h"
 
 #include <QBrush>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <utility>
 
 ImagePreview::ImagePreview(QWidget *parent)
     : Preview(parent),
@@ -53,10 +49,6 @@ ImagePreview::ImagePreview(QWidget *parent)
     buttonRow->addStretch(1);
     buttonRow->addWidget(sizeLabel);
 
-    // Quitting writes what waits before anything else runs on the way out.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { writeHeldSaves(); });
-
     auto *mainLayout = new QVBoxLayout;
     mainLayout->setMargin(2);
     mainLayout->setSpacing(2);
@@ -65,10 +57,7 @@ ImagePreview::ImagePreview(QWidget *parent)
     setLayout(mainLayout);
 }
 
-ImagePreview::~ImagePreview()
-{
-    writeHeldSaves();
-}
+ImagePreview::~ImagePreview() = default;
 
 void ImagePreview::showPicture(const QPixmap &pixmap)
 {
@@ -142,17 +131,26 @@ void ImagePreview::slotSave()
         QFileDialog::Options());
     if (fileName.isEmpty())
         return;
-    // The picture may have changed while the dialog was open, and a newer
-    // one may be on its way: the Save carries what was set last.
-    if (expecting) {
-        heldSaves.append(fileName);
-        setCursor(Qt::BusyCursor);
-        if (!watchedWindow) {
-            watchedWindow = window();
-            watchedWindow->installEventFilter(this);
-        }
-        return;
-    }
+    exportDesk()->ask(this, ExportDesk::Save, fileName);
+}
+
+int ImagePreview::exportForm() const
+{
+    return ExportDesk::PictureForm;
+}
+
+QString ImagePreview::saveTitle() const
+{
+    return tr("Save As..");
+}
+
+bool ImagePreview::showsExportOf(const QPixmap &pixmap, const QString &formatSpec) const
+{
+    return pixmap.cacheKey() == this->pixmap().cacheKey() && formatSpec == this->formatSpec();
+}
+
+void ImagePreview::exportShown(int, const QString &fileName)
+{
     saveNow(fileName);
 }
 
@@ -161,47 +159,12 @@ void ImagePreview::saveNow(const QString &fileName)
     const QPixmap picture = pixmap();
     const QByteArray bytes = picture.isNull() ? QByteArray() : encodedBytes(picture);
     if (bytes.isEmpty()) {
-        QMWidgets::MMessageBox::warning(
-            this, tr("Save As.."),
-            picture.isNull() ? tr("There is no picture to save.")
-                             : tr("The picture could not be encoded in the chosen format."),
-            QMessageBox::Ok);
+        warn(this, tr("Save As.."),
+             picture.isNull() ? tr("There is no picture to save.")
+                              : tr("The picture could not be encoded in the chosen format."));
         return;
     }
-    saveOrWarn(fileName, bytes, tr("Save As.."));
-}
-
-void ImagePreview::expectPicture()
-{
-    expecting = true;
-}
-
-void ImagePreview::settlePicture()
-{
-    expecting = false;
-    writeHeldSaves();
-}
-
-void ImagePreview::writeHeldSaves()
-{
-    const QStringList names = std::exchange(heldSaves, QStringList());
-    if (watchedWindow) {
-        watchedWindow->removeEventFilter(this);
-        watchedWindow = nullptr;
-    }
-    if (names.isEmpty())
-        return;
-    unsetCursor();
-    for (const QString &name : names)
-        saveNow(name);
-}
-
-bool ImagePreview::eventFilter(QObject *watched, QEvent *event)
-{
-    // Before the window goes, so a failed save can still be told.
-    if (watched == watchedWindow && event->type() == QEvent::Close)
-        writeHeldSaves();
-    return Preview::eventFilter(watched, event);
+    saveOrWarn(this, fileName, bytes, tr("Save As.."));
 }
 
 QString ImagePreview::captionText() const

@@ -2,8 +2,6 @@
 
 #include "preview.h"
 
-#include <QPointer>
-#include <QStringList>
 
 class QLabel;
 class QPushButton;
@@ -12,7 +10,8 @@ class QScrollArea;
 // The picture view ("PREVIEW" tab): the image at 1:1 in a scroll area, a
 // caption with its width and height, the size of its encoded bytes and a Save
 // button that writes the encoded image to a file. Save is disabled while there
-// is no picture (none loaded, or scaled to an empty size).
+// is no picture (none loaded, or scaled to an empty size); a Save is bound to
+// what is set when it is confirmed (see ExportDesk).
 class ImagePreview : public Preview
 {
     Q_OBJECT
@@ -36,17 +35,13 @@ public:
     QString captionText() const;
     QString sizeText() const;
 
-    // A new picture is on its way: a Save confirmed until settlePicture()
-    // waits for it, with a busy cursor, and then writes the picture stored by
-    // then. Every ending (the window closing, the application quitting, the
-    // view going) writes the Saves still waiting at once, with the picture
-    // stored then.
-    void expectPicture();
-    void settlePicture();
+    int exportForm() const override;
+    QString saveTitle() const override;
+    bool showsExportOf(const QPixmap &pixmap, const QString &formatSpec) const override;
+    void exportShown(int kind, const QString &fileName) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Shows the pixmap unencoded and sets the caption to its size.
     void refresh(const QPixmap &pixmap) override;
 
@@ -60,8 +55,6 @@ private:
     void showCaption(const QSize &size);
     // Encodes the stored pixmap and writes it, or says why not.
     void saveNow(const QString &fileName);
-    // Writes the Saves that wait, oldest first.
-    void writeHeldSaves();
 
     QPushButton *saveButton;
     QLabel *sizeLabel;
@@ -70,7 +63,4 @@ private:
     QWidget *pictureWidget;
     quint64 pendingPreview;     // the cache's ticket of the real preview on its way
     quint64 pictureGeneration;  // counts what was put on show, to drop late pictures
-    bool expecting = false;     // a new picture is on its way
-    QStringList heldSaves;      // names confirmed meanwhile, oldest first
-    QPointer<QWidget> watchedWindow;
 };

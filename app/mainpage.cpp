@@ -25,6 +25,7 @@ MainPage::MainPage(QWidget *parent)
     connect(m_creator, SIGNAL(realPreview()), m_representor, SLOT(slotRealPreview()));
     connect(m_creator, SIGNAL(textsComing()), m_representor, SLOT(slotHoldTexts()));
     connect(m_creator, SIGNAL(textsSettled()), m_representor, SLOT(slotReleaseTexts()));
+    m_representor->follow(m_creator);
 
     menuBar()->hideMoreAppsButton();
 

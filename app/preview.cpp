@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "encodedimagecache.h"
+#include "exportdesk.h"
 #include "mmessagebox.h"
 #include "safefilewriter.h"
 
@@ -12,13 +13,16 @@
 Preview::Preview(QWidget *parent)
     : QFrame(parent),
       m_formatSpec(QStringLiteral("PNG")),
-      m_cache(std::make_shared<EncodedImageCache>())
+      m_cache(std::make_shared<EncodedImageCache>()),
+      m_desk(std::make_shared<ExportDesk>(m_cache))
 {
     setObjectName(QStringLiteral("MainSeparator"));
+    m_desk->addView(this);
 }
 
 Preview::~Preview()
 {
+    m_desk->removeView(this);
     m_cache->cancelAll(this);
 }
 
@@ -28,6 +32,23 @@ void Preview::setEncodedImageCache(const std::shared_ptr<EncodedImageCache> &cac
         return;
     m_cache->cancelAll(this);
     m_cache = cache;
+}
+
+void Preview::setExportDesk(const std::shared_ptr<ExportDesk> &desk)
+{
+    if (!desk || desk == m_desk)
+        return;
+    m_desk->removeView(this);
+    m_desk = desk;
+    m_desk->addView(this);
+}
+
+void Preview::exportMade(int, const QByteArray &)
+{
+}
+
+void Preview::valuesSettled()
+{
 }
 
 void Preview::showEvent(QShowEvent *event)
@@ -54,18 +75,23 @@ void Preview::slotSetFormat(const QString &formatSpec)
     refresh(m_pixmap);
 }
 
-bool Preview::saveOrWarn(const QString &fileName, const QByteArray &bytes, const QString &title)
+bool Preview::saveOrWarn(QWidget *parent, const QString &fileName, const QByteArray &bytes,
+                         const QString &title)
 {
     QString error;
     if (SafeFileWriter::write(fileName, bytes, &error))
         return true;
-    // Nobody may be there to answer a dialog, and it would hold the ending up.
+    warn(parent, title, error);
+    return false;
+}
+
+void Preview::warn(QWidget *parent, const QString &title, const QString &text)
+{
     const QMWidgets::App *app = QMWidgets::App::instance();
     if (app && app->isQuittingUnattended()) {
         std::fprintf(stderr, "%s: %s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(title), qPrintable(error));
-        return false;
+                     qPrintable(title), qPrintable(text));
+        return;
     }
-    QMWidgets::MMessageBox::warning(this, title, error, QMessageBox::Ok);
-    return false;
+    QMWidgets::MMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }

@@ -1,6 +1,7 @@
 #include "representor.h"
 
 #include "encodedimagecache.h"
+#include "exportdesk.h"
 #include "imagepreview.h"
 #include "textpreview.h"
 
@@ -9,7 +10,8 @@
 
 Representor::Representor(QWidget *parent)
     : QWidget(parent),
-      cache(std::make_shared<EncodedImageCache>())
+      cache(std::make_shared<EncodedImageCache>()),
+      desk(std::make_shared<ExportDesk>(cache))
 {
     tabWidget = new QTabWidget;
     imagePreview = new ImagePreview;
@@ -27,8 +29,10 @@ Representor::Representor(QWidget *parent)
 
     const QList<Preview *> previews = {imagePreview, htmlPreview,  cssPreview,
                                        xmlPreview,   xhtmlPreview, base64Preview};
-    for (Preview *preview : previews)
+    for (Preview *preview : previews) {
         preview->setEncodedImageCache(cache);
+        preview->setExportDesk(desk);
+    }
 
     tabWidget->addTab(imagePreview, tr("PREVIEW"));
     tabWidget->addTab(htmlPreview, tr("HTML"));
@@ -46,6 +50,11 @@ Representor::Representor(QWidget *parent)
 }
 
 Representor::~Representor() = default;
+
+void Representor::follow(Creator *creator)
+{
+    desk->follow(creator);
+}
 
 void Representor::slotSetPixmap(const QPixmap &pixmap)
 {
@@ -68,16 +77,12 @@ void Representor::slotRealPreview()
 
 void Representor::slotHoldTexts()
 {
-    imagePreview->expectPicture();
-    for (TextPreview *text : texts())
-        text->expectText();
+    desk->valuesChanging();
 }
 
 void Representor::slotReleaseTexts()
 {
-    imagePreview->settlePicture();
-    for (TextPreview *text : texts())
-        text->settleText();
+    desk->valuesSettled();
 }
 
 QList<TextPreview *> Representor::texts() const

@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <memory>
 
+class Creator;
 class EncodedImageCache;
+class ExportDesk;
 class ImagePreview;
 class QTabWidget;
 class TextPreview;
@@ -21,6 +23,10 @@ public:
     explicit Representor(QWidget *parent = nullptr);
     ~Representor() override;
 
+    // Exports are bound to what the creator has set (see ExportDesk).
+    void follow(Creator *creator);
+    ExportDesk *exportDesk() const { return desk.get(); }
+
 public slots:
     // Every preview stores the pixmap; only the visible one redraws.
     void slotSetPixmap(const QPixmap &pixmap);
@@ -28,14 +34,12 @@ public slots:
     void slotSetFormat(const QString &formatSpec);
     // Encodes and shows the encoded picture in the picture preview only.
     void slotRealPreview();
-    // Until slotReleaseTexts, the text previews know that a new text is on its
-    // way: they store what comes but redraw nothing, and Copy, Save and Show
-    // wait (the values are still changing, and each text view would encode
-    // every pixmap). The picture preview still shows every pixmap; its Save
-    // waits too.
+    // Until slotReleaseTexts the values are changing: the text previews store
+    // what comes but redraw nothing (each would encode every pixmap). The
+    // picture preview still shows every pixmap.
     void slotHoldTexts();
-    // The previews take the last pixmap and format string now, and what
-    // waits acts on the picture and texts they bring.
+    // The values settled: the visible text preview draws the last pixmap and
+    // format string.
     void slotReleaseTexts();
 
 private:
@@ -49,4 +53,5 @@ private:
     TextPreview *xhtmlPreview;
     TextPreview *base64Preview;
     std::shared_ptr<EncodedImageCache> cache;
+    std::shared_ptr<ExportDesk> desk;
 };

@@ -2,11 +2,11 @@
 
 #include "app.h"
 #include "encodedimagecache.h"
+#include "exportdesk.h"
 #include "filedialog.h"
 #include "formatbytesize.h"
 #include "longtextedit.h"
 #include "mmessagebox.h"
-#include "os.h"
 #include "safefilewriter.h"
 #include "stylehelpers.h"
 
@@ -21,26 +21,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
-#include <utility>
-
-namespace {
-// Pictures whose text held Saves may wait for at once, per view; each keeps
-// its picture and its encoding in memory until written. A Save held for one
-// more picture first writes the oldest here and now.
-constexpr int maxHeldPictures = 2;
-}
-
-QList<TextPreview *> TextPreview::views;
-int TextPreview::endingViews = 0;
 
 TextPreview::TextPreview(QWidget *parent)
     : Preview(parent),
       form(Html),
       textMade(false),
       textPixmapKey(0),
-      pendingText(0),
-      waitingActions(NoAction)
+      pendingText(0)
 {
     clipboard = QGuiApplication::clipboard();
 
@@ -66,10 +53,6 @@ TextPreview::TextPreview(QWidget *parent)
     // No picture yet: nothing to export.
     for (QPushButton *button : {showButton, copyButton, saveButton})
         button->setEnabled(false);
-    // Quitting ends what waits before anything else runs on the way out (the
-    // views are built before the shell's reminder connects to the same signal).
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { finishWaitingSave(); });
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setMargin(2);
@@ -85,14 +68,9 @@ TextPreview::TextPreview(QWidget *parent)
     mainLayout->addWidget(editor);
     mainLayout->addLayout(buttonRow);
     setLayout(mainLayout);
-    views.append(this);
 }
 
-TextPreview::~TextPreview()
-{
-    finishWaitingSave();
-    views.removeOne(this);
-}
+TextPreview::~TextPreview() = default;
 
 void TextPreview::setType(int type)
 {
@@ -147,18 +125,14 @@ QString TextPreview::buildText(int type, const QString &formatWord, const QStrin
 
 void TextPreview::refresh(const QPixmap &pixmap)
 {
-    if (expecting) {
+    if (exportDesk()->values() == ExportDesk::Changing) {
         refreshDeferred = true;
         return;
     }
+    refreshDeferred = false;
     // The same rule as the picture view's Save: no picture, nothing to export.
     for (QPushButton *button : {showButton, copyButton, saveButton})
         button->setEnabled(!pixmap.isNull());
-    // A Copy or Show held for a text that will not come has nothing to export.
-    if (pixmap.isNull() && waitingActions != NoAction) {
-        waitingActions = NoAction;
-        updateWaiting();
-    }
     // Only a new picture or format replaces a text that is shown; a tab
     // switch keeps the user's edits.
     if (textMade && pendingText == 0 && pixmap.cacheKey() == textPixmapKey
@@ -182,38 +156,65 @@ void TextPreview::refresh(const QPixmap &pixmap)
         [this, type, formatWord, width, height](const QByteArray &, const QByteArray &base64) {
             pendingText = 0;
             showText(type, formatWord, base64, width, height);
-            // A text expected after this one is what waits for.
-            if (!expecting)
-                runWaitingActions();
         });
-    if (pendingText == 0)
-        return;
-    sizeLabel->setText(tr("Preparing\u2026"));
-    pendingPixmap = pixmap;
-    pendingSpec = spec;
+    if (pendingText != 0)
+        sizeLabel->setText(tr("Preparing\u2026"));
+}
+
+bool TextPreview::isTextPending() const
+{
+    return pendingText != 0 || exportDesk()->values() == ExportDesk::Changing;
 }
 
 void TextPreview::expectText()
 {
-    expecting = true;
+    exportDesk()->valuesChanging();
 }
 
 void TextPreview::settleText()
 {
-    if (!expecting)
-        return;
-    expecting = false;
-    const bool waits = waitingActions != NoAction
-                       || std::any_of(heldSaves.cbegin(), heldSaves.cend(),
-                                      [](const HeldSaves &batch) { return !batch.bound; });
-    if (std::exchange(refreshDeferred, false) || waits) {
-        // A hidden view asked only for a format change, or for what waits.
-        if (isVisible() || waits || formatSpec() != textFormatSpec)
-            refresh(pixmap());
+    exportDesk()->valuesSettled();
+}
+
+void TextPreview::valuesSettled()
+{
+    // A hidden view redraws when shown, unless its format changed meanwhile.
+    if (refreshDeferred && (isVisible() || formatSpec() != textFormatSpec))
+        refresh(pixmap());
+}
+
+QString TextPreview::saveTitle() const
+{
+    return tr("Save As");
+}
+
+bool TextPreview::showsExportOf(const QPixmap &pixmap, const QString &formatSpec) const
+{
+    return textMade && pendingText == 0 && pixmap.cacheKey() == textPixmapKey
+        && formatSpec == textFormatSpec;
+}
+
+void TextPreview::exportShown(int kind, const QString &fileName)
+{
+    switch (kind) {
+    case ExportDesk::Copy:
+        copyNow();
+        break;
+    case ExportDesk::Show:
+        showNow();
+        break;
+    default:
+        saveNow(fileName);
+        break;
     }
-    bindHeldSaves();
-    if (pendingText == 0)
-        runWaitingActions();
+}
+
+void TextPreview::exportMade(int kind, const QByteArray &bytes)
+{
+    if (kind == ExportDesk::Copy)
+        clipboard->setText(QString::fromLatin1(bytes), QClipboard::Clipboard);
+    else if (kind == ExportDesk::Show)
+        showPage(bytes);
 }
 
 // The base64 text stays the cache's Latin-1 bytes, shared by every view; the
@@ -262,237 +263,26 @@ bool TextPreview::writeToFile(const QString &path, QString *error)
     return SafeFileWriter::write(path, editorSavedBytes(), error);
 }
 
-// Holds a click until the pending text is shown, with a busy cursor meanwhile.
-void TextPreview::wait(int action)
-{
-    waitingActions |= action;
-    updateWaiting();
-}
-
-void TextPreview::updateWaiting()
-{
-    if (waitingActions != NoAction || !heldSaves.empty()) {
-        setCursor(Qt::BusyCursor);
-        if (!watchedWindow) {
-            watchedWindow = window();
-            watchedWindow->installEventFilter(this);
-        }
-        return;
-    }
-    unsetCursor();
-    if (watchedWindow) {
-        watchedWindow->removeEventFilter(this);
-        watchedWindow = nullptr;
-    }
-}
-
-void TextPreview::runWaitingActions()
-{
-    const int actions = std::exchange(waitingActions, int(NoAction));
-    if (actions == NoAction)
-        return;
-    updateWaiting();
-    if (actions & CopyAction)
-        copyNow();
-    if (actions & ShowAction)
-        showNow();
-}
-
-void TextPreview::holdSave(const QString &fileName, bool bound)
-{
-    if (!heldSaves.empty() && heldSaves.back().bound == bound
-        && (!bound
-            || (heldSaves.back().pixmap.cacheKey() == pendingPixmap.cacheKey()
-                && heldSaves.back().spec == pendingSpec))) {
-        heldSaves.back().names.append(fileName);
-        return;
-    }
-    if (int(heldSaves.size()) >= maxHeldPictures)
-        writeHeldSaves(heldSaves.front().id);
-    HeldSaves batch;
-    batch.id = ++lastHeldId;
-    batch.bound = bound;
-    if (bound) {
-        batch.pixmap = pendingPixmap;
-        batch.spec = pendingSpec;
-    }
-    batch.names.append(fileName);
-    heldSaves.push_back(std::move(batch));
-    updateWaiting();
-    if (bound)
-        requestHeldText(heldSaves.back());
-}
-
-void TextPreview::bindHeldSaves()
-{
-    for (auto it = heldSaves.begin(); it != heldSaves.end(); ++it) {
-        if (it->bound)
-            continue;
-        if (pendingText == 0 && it == heldSaves.begin()) {
-            // Nothing older waits and the text is shown: saved as shown.
-            const QStringList names = it->names;
-            heldSaves.erase(it);
-            updateWaiting();
-            for (const QString &name : names)
-                saveNow(name);
-            return;
-        }
-        it->bound = true;
-        it->pixmap = pendingText != 0 ? pendingPixmap : pixmap();
-        it->spec = pendingText != 0 ? pendingSpec : formatSpec();
-        requestHeldText(*it);
-        return;
-    }
-}
-
-void TextPreview::requestHeldText(HeldSaves &batch)
-{
-    // The text shared with the view's own request: one encoding serves both,
-    // and a newer picture's request does not cancel this one. A text already
-    // known comes back at once, and the batch may then be written and gone.
-    const quint64 id = batch.id;
-    const QPixmap picture = batch.pixmap;
-    const QString spec = batch.spec;
-    const quint64 ticket = encodedImageCache()->requestText(
-        picture, spec, this,
-        [this, id](const QByteArray &, const QByteArray &base64) { heldTextArrived(id, base64); });
-    for (HeldSaves &held : heldSaves) {
-        if (held.id == id && !held.arrived)
-            held.ticket = ticket;
-    }
-}
-
-void TextPreview::heldTextArrived(quint64 id, const QByteArray &base64)
-{
-    for (HeldSaves &held : heldSaves) {
-        if (held.id == id) {
-            held.ticket = 0;
-            held.arrived = true;
-            held.base64 = base64;
-        }
-    }
-    writeHeldSaves(id);
-}
-
-void TextPreview::writeHeldSaves(quint64 upTo)
-{
-    writeHeldThrough = std::max(writeHeldThrough, upTo);
-    // A warning's event loop may deliver another text meanwhile: the loop
-    // below takes it up in its turn, so the order stays as confirmed.
-    if (writingHeldSaves)
-        return;
-    writingHeldSaves = true;
-    while (!heldSaves.empty()
-           && (heldSaves.front().id <= writeHeldThrough || heldSaves.front().arrived)) {
-        HeldSaves batch = std::move(heldSaves.front());
-        heldSaves.pop_front();
-        if (ending) {
-            writingNow = batch.names;
-            for (const QString &name : qAsConst(batch.names))
-                std::fprintf(stderr, "%s: writing held Save \"%s\"\n",
-                             qPrintable(QCoreApplication::applicationName()),
-                             qPrintable(QDir::toNativeSeparators(name)));
-            std::fflush(stderr);
-            publishUnwritten();
-        }
-        if (!batch.bound) {
-            batch.pixmap = pixmap();
-            batch.spec = formatSpec();
-        }
-        if (!batch.arrived) {
-            EncodedImageCache *cache = encodedImageCache().get();
-            cache->cancel(batch.ticket);
-            batch.base64 = cache->base64(batch.pixmap, batch.spec).toLatin1();
-        }
-        const QByteArray bytes = heldSaveBytes(batch);
-        batch.base64.clear();
-        // In the order confirmed; each failure is told on its own.
-        for (const QString &name : qAsConst(batch.names)) {
-            saveOrWarn(name, bytes, tr("Save As"));
-            if (!writingNow.isEmpty()) {
-                writingNow.removeFirst();
-                publishUnwritten();
-            }
-        }
-    }
-    writingHeldSaves = false;
-    updateWaiting();
-}
-
-// The bytes a Save of the batch's text writes: what the editor would save
-// once it shows that text.
-QByteArray TextPreview::heldSaveBytes(const HeldSaves &batch) const
-{
-    QString head;
-    QString tail;
-    if (!templateAround(form, EncodedImageCache::formatName(batch.spec).toLower(),
-                        batch.pixmap.width(), batch.pixmap.height(), &head, &tail))
-        return QByteArray();
-    // The base64 text is ASCII: the whole is Latin-1 exactly when its head and tail are.
-    const QString around = head + tail;
-    const bool latin1 = std::all_of(around.cbegin(), around.cend(),
-                                    [](QChar c) { return c.unicode() <= 0xFF; });
-    return (latin1 ? head.toLatin1() : head.toUtf8()) + batch.base64
-           + (latin1 ? tail.toLatin1() : tail.toUtf8());
-}
-
-void TextPreview::finishWaitingSave()
-{
-    waitingActions = NoAction;
-    if (!heldSaves.empty() && !ending) {
-        ending = true;
-        ++endingViews;
-        publishUnwritten();
-        writeHeldSaves(heldSaves.back().id);
-        ending = false;
-        --endingViews;
-        publishUnwritten();
-    }
-    updateWaiting();
-}
-
-// Every view's Saves count while any view ends: an interrupt ends them all.
-void TextPreview::publishUnwritten()
-{
-    QStringList unwritten;
-    if (endingViews > 0) {
-        for (const TextPreview *view : qAsConst(views)) {
-            QStringList names = view->writingNow;
-            for (const HeldSaves &batch : view->heldSaves)
-                names += batch.names;
-            for (const QString &name : qAsConst(names))
-                unwritten << QLatin1Char('"') + QDir::toNativeSeparators(name) + QLatin1Char('"');
-        }
-    }
-    Os::setUnwrittenAtInterrupt(unwritten);
-}
-
-bool TextPreview::eventFilter(QObject *watched, QEvent *event)
-{
-    // Before the window goes, so a failed save can still be told.
-    if (watched == watchedWindow && event->type() == QEvent::Close)
-        finishWaitingSave();
-    return Preview::eventFilter(watched, event);
-}
-
 void TextPreview::slotShowInWebBrowser()
 {
     if (form != Html && form != Css)
         return;
-    if (isTextPending())
-        wait(ShowAction);
-    else
-        showNow();
+    exportDesk()->ask(this, ExportDesk::Show);
 }
 
 void TextPreview::showNow()
 {
-    const QString path = QMWidgets::App::workDirectory(true)
-                         + QLatin1String(form == Html ? "htmlPreview.html" : "cssPreview.html");
     // Bytes all below 0x80 are a plain ASCII text, which a page takes as is.
     QByteArray bytes = editorSavedBytes();
     if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 0x7F; }))
         bytes = previewPageBytes(editor->toPlainText());
+    showPage(bytes);
+}
+
+void TextPreview::showPage(const QByteArray &bytes)
+{
+    const QString path = QMWidgets::App::workDirectory(true)
+                         + QLatin1String(form == Html ? "htmlPreview.html" : "cssPreview.html");
     QString error;
     if (!SafeFileWriter::write(path, bytes, &error)) {
         QMWidgets::MMessageBox::warning(this, tr("Show in Web Browser"), error, QMessageBox::Ok);
@@ -524,23 +314,17 @@ void TextPreview::slotSave()
         QFileDialog::Options());
     if (fileName.isEmpty())
         return;
-    if (isTextPending())
-        holdSave(fileName, !expecting);
-    else
-        saveNow(fileName);
+    exportDesk()->ask(this, ExportDesk::Save, fileName);
 }
 
 void TextPreview::saveNow(const QString &fileName)
 {
-    saveOrWarn(fileName, editorSavedBytes(), tr("Save As"));
+    saveOrWarn(this, fileName, editorSavedBytes(), tr("Save As"));
 }
 
 void TextPreview::slotClipboard()
 {
-    if (isTextPending())
-        wait(CopyAction);
-    else
-        copyNow();
+    exportDesk()->ask(this, ExportDesk::Copy);
 }
 
 void TextPreview::copyNow()

@@ -8,6 +8,7 @@
 #include "effectsform.h"
 #include "formatbytesize.h"
 #include "idle.h"
+#include "imagekernel.h"
 #include "imagepreview.h"
 #include "mainapp.h"
 #include "mainpage.h"
@@ -409,6 +410,8 @@ private slots:
     void pictureSaveWritesTheEncodedBytesUnderTheTypedName();
     void exportRightAfterAChangeCarriesIt_data();
     void exportRightAfterAChangeCarriesIt();
+    void exportCarriesWhatWasSetWhenAsked_data();
+    void exportCarriesWhatWasSetWhenAsked();
     void failedWritesKeepTheOldFile_data();
     void failedWritesKeepTheOldFile();
 
@@ -882,6 +885,116 @@ void TestEndToEnd::exportRightAfterAChangeCarriesIt()
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
     else
         QCOMPARE(readFile(way == "Show" ? pagePath : savedPath), text.toLatin1());
+}
+
+void TestEndToEnd::exportCarriesWhatWasSetWhenAsked_data()
+{
+    QTest::addColumn<int>("tab");
+    // What the user does, in order, while the workers are held: a number sets
+    // Resize, "save:NAME" confirms a Save, "copy" and "show" click, "drop" and
+    // "refused" drop a picture or a text file.
+    QTest::addColumn<QString>("steps");
+    // Each export and the Resize value whose picture it must carry.
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Save, then a key") << int(CssTab) << "68 save:a 66" << "a=68";
+    QTest::newRow("two Saves in one wait") << int(CssTab) << "68 save:a 66 save:b 64" << "a=68 b=66";
+    QTest::newRow("Save, then a drop") << int(CssTab) << "68 save:a drop" << "a=68";
+    QTest::newRow("Save, then a refused drop") << int(CssTab) << "68 save:a refused 66" << "a=68";
+    QTest::newRow("Copy, then a key") << int(CssTab) << "68 copy 66" << "copy=68";
+    QTest::newRow("Show, then a key") << int(CssTab) << "68 show 66" << "show=68";
+    QTest::newRow("picture Save, then a key") << int(PreviewTab) << "68 save:a 66" << "a=68";
+    QTest::newRow("two picture Saves in one wait") << int(PreviewTab) << "68 save:a 66 save:b 64" << "a=68 b=66";
+    QTest::newRow("picture Save, then a drop") << int(PreviewTab) << "68 save:a drop" << "a=68";
+}
+
+void TestEndToEnd::exportCarriesWhatWasSetWhenAsked()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, steps);
+    QFETCH(QString, expected);
+    // arrange: a picture the form processes on its worker, its text shown
+    const QSize size(1200, 1000);
+    const QString path = savePng(m_dir, QStringLiteral("bound.png"), photoLike(size.width(), size.height(), 5));
+    const QString later = savePng(m_dir, QStringLiteral("bound-later.png"), photoLike(90, 60, 6));
+    const QString refused = m_dir.filePath(QStringLiteral("bound-later.txt"));
+    QVERIFY(writeFile(refused, "this is not a picture\n"));
+    Road road;
+    QVERIFY(road.isComplete());
+    QVERIFY(road.drop(path));
+    road.showTab(CssTab);
+    QVERIFY(Idle::waitUntil([&] { return !road.textView(CssTab)->isTextPending() && road.text(CssTab).contains("iVBOR"); }, 30000));
+    road.showTab(tab);
+    QVERIFY(Idle::settle());
+    QSpinBox *resize = road.control(QStringLiteral("Resize:"))->findChild<QSpinBox *>();
+    QVERIFY(resize);
+    const QString suffix = tab == PreviewTab ? QStringLiteral(".png") : QStringLiteral(".html");
+    const QString documents = QMWidgets::App::documentsDirectory(false);
+    const QString page = QMWidgets::App::workDirectory(false) + QStringLiteral("cssPreview.html");
+    QFile::remove(page);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList names;
+
+    // act: every step while the workers are held, so each export waits
+    {
+        PoolHold hold;
+        for (const QString &step : steps.split(QLatin1Char(' '))) {
+            if (step.startsWith(QLatin1String("save:"))) {
+                const QString name = QStringLiteral("bound-") + step.mid(5) + suffix;
+                QFile::remove(documents + name);
+                names << name;
+                SaveDialogAnswer answer(name, false);
+                road.button(tab, "SaveButton")->click();
+                QVERIFY(answer.answered());
+            } else if (step == QLatin1String("copy") || step == QLatin1String("show")) {
+                road.button(tab, step == QLatin1String("copy") ? "CopyButton" : "ShowButton")->click();
+            } else if (step == QLatin1String("drop") || step == QLatin1String("refused")) {
+                QMimeData mime;
+                mime.setUrls({QUrl::fromLocalFile(step == QLatin1String("drop") ? later : refused)});
+                QVERIFY(DragDrop::drop(road.dropArea, &mime, QPoint(140, 140)));
+            } else {
+                resize->setValue(step.toInt());
+            }
+        }
+        // nothing is exported before its picture is made
+        for (const QString &name : qAsConst(names))
+            QVERIFY(!QFile::exists(documents + name));
+    }
+    QVERIFY(Idle::waitUntil([&] {
+        for (const QString &name : qAsConst(names))
+            if (!QFile::exists(documents + name))
+                return false;
+        if (expected.contains(QLatin1String("copy")) && QGuiApplication::clipboard()->text() == QLatin1String("before"))
+            return false;
+        if (expected.contains(QLatin1String("show")) && !QFile::exists(page))
+            return false;
+        return !road.dropArea->isReading() && !road.textView(CssTab)->isTextPending();
+    }, 60000));
+    QVERIFY(Idle::settle());
+
+    // assert: each export carries the picture of the value set when it was asked for
+    auto pictureIn = [](const QByteArray &bytes) {
+        const int start = bytes.indexOf("base64,");
+        if (start < 0)
+            return QImage::fromData(bytes);
+        const int end = bytes.indexOf('\'', start) >= 0 ? bytes.indexOf('\'', start) : bytes.size();
+        return QImage::fromData(QByteArray::fromBase64(bytes.mid(start + 7, end - start - 7)));
+    };
+    for (const QString &item : expected.split(QLatin1Char(' '))) {
+        const QString what = item.section(QLatin1Char('='), 0, 0);
+        const QSize wanted = ImageKernel::scaledSize(size, item.section(QLatin1Char('='), 1).toInt());
+        QByteArray bytes;
+        if (what == QLatin1String("copy"))
+            bytes = QGuiApplication::clipboard()->text().toLatin1();
+        else if (what == QLatin1String("show"))
+            bytes = readFile(page);
+        else
+            bytes = readFile(documents + QStringLiteral("bound-") + what + suffix);
+        QCOMPARE(pictureIn(bytes).size(), wanted);
+        if (tab == CssTab) {
+            const QString sizeInText = QStringLiteral("width:%1px;\n\theight:%2px;").arg(wanted.width()).arg(wanted.height());
+            QVERIFY2(bytes.contains(sizeInText.toLatin1()), qPrintable(what));
+        }
+    }
 }
 
 void TestEndToEnd::pictureSaveWritesTheEncodedBytesUnderTheTypedName()

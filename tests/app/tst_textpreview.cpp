@@ -194,8 +194,8 @@ private slots:
     void copyPutsEditedTextOnClipboard();
     void exportCarriesTextOfNewPicture_data();
     void exportCarriesTextOfNewPicture();
-    void heldExportIsDroppedWhenThePictureGoes_data();
-    void heldExportIsDroppedWhenThePictureGoes();
+    void heldExportCarriesItsPictureWhenThePictureGoes_data();
+    void heldExportCarriesItsPictureWhenThePictureGoes();
     void confirmedSaveOutlivesTheView_data();
     void confirmedSaveOutlivesTheView();
     void everyConfirmedSaveIsWrittenInOrder_data();
@@ -206,8 +206,8 @@ private slots:
     void heldSaveWritesThePictureItWasConfirmedFor();
     void everyEndingWritesHeldSavesAndDropsTheRest_data();
     void everyEndingWritesHeldSavesAndDropsTheRest();
-    void saveConfirmedWhileATextIsExpectedCarriesWhatSettles_data();
-    void saveConfirmedWhileATextIsExpectedCarriesWhatSettles();
+    void saveConfirmedWhileValuesChangeCarriesWhatWasSet_data();
+    void saveConfirmedWhileValuesChangeCarriesWhatWasSet();
 
     void saveEncodesText_data();
     void saveEncodesText();
@@ -412,14 +412,14 @@ void TestTextPreview::exportCarriesTextOfNewPicture()
         QCOMPARE(readFile(page), expected.toLatin1());
 }
 
-void TestTextPreview::heldExportIsDroppedWhenThePictureGoes_data()
+void TestTextPreview::heldExportCarriesItsPictureWhenThePictureGoes_data()
 {
     QTest::addColumn<QString>("button");
     QTest::newRow("Copy") << "CopyButton";
     QTest::newRow("Show") << "ShowButton";
 }
 
-void TestTextPreview::heldExportIsDroppedWhenThePictureGoes()
+void TestTextPreview::heldExportCarriesItsPictureWhenThePictureGoes()
 {
     QFETCH(QString, button);
     // arrange: a Copy or Show held for a text still being prepared
@@ -430,7 +430,8 @@ void TestTextPreview::heldExportIsDroppedWhenThePictureGoes()
     preview.slotSetPixmap(QPixmap::fromImage(opaqueImage()));
     QVERIFY(Idle::settle());
     QGuiApplication::clipboard()->clear();
-    preview.slotSetPixmap(newerPixmap());
+    const QPixmap newer = newerPixmap();
+    preview.slotSetPixmap(newer);
     preview.findChild<QPushButton *>(button)->click();
     QVERIFY(QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty() && !QFile::exists(page));
 
@@ -438,9 +439,11 @@ void TestTextPreview::heldExportIsDroppedWhenThePictureGoes()
     preview.slotSetPixmap(QPixmap());
     QVERIFY(Idle::settle());
 
-    // assert: nothing to export, nothing exported
-    QVERIFY(QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty());
-    QVERIFY(!QFile::exists(page));
+    // assert: the export carries the picture it was asked for
+    if (button == QLatin1String("CopyButton"))
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), htmlTextOf(newer));
+    else
+        QCOMPARE(readFile(page), htmlTextOf(newer).toLatin1());
 }
 
 void TestTextPreview::confirmedSaveOutlivesTheView_data()
@@ -647,23 +650,23 @@ void TestTextPreview::heldSaveWritesThePictureItWasConfirmedFor()
     QCOMPARE(editorOf(*preview)->toPlainText(), htmlTextOf(last));
 }
 
-void TestTextPreview::saveConfirmedWhileATextIsExpectedCarriesWhatSettles_data()
+void TestTextPreview::saveConfirmedWhileValuesChangeCarriesWhatWasSet_data()
 {
     QTest::addColumn<QString>("then");
     QTest::addColumn<int>("written");  // the variant whose text the file holds
-    QTest::addColumn<bool>("edited");  // with the edit made before the change
-    QTest::newRow("settles on a newer picture") << "newer" << 2 << false;
-    QTest::newRow("settles on the picture shown (a refused file)") << "same" << 0 << true;
-    QTest::newRow("the window closes first: the newest picture") << "close" << 2 << false;
+    QTest::addColumn<bool>("edited");  // the text shown, with its edit
+    QTest::newRow("newer pictures come after it") << "newer" << 1 << false;
+    QTest::newRow("nothing new comes (a refused file): the text shown") << "same" << 0 << true;
+    QTest::newRow("the window closes first") << "close" << 1 << false;
 }
 
-void TestTextPreview::saveConfirmedWhileATextIsExpectedCarriesWhatSettles()
+void TestTextPreview::saveConfirmedWhileValuesChangeCarriesWhatWasSet()
 {
     QFETCH(QString, then);
     QFETCH(int, written);
     QFETCH(bool, edited);
-    // arrange: a text shown and edited, then a change announced, a picture
-    // on the way and a Save confirmed before the view settles
+    // arrange: a text shown and edited, then the values change (the view
+    // draws nothing meanwhile) and a Save is confirmed
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("expected.html"));
     auto window = std::make_unique<QWidget>();
@@ -672,15 +675,15 @@ void TestTextPreview::saveConfirmedWhileATextIsExpectedCarriesWhatSettles()
     editorOf(*preview)->appendPlainText(QStringLiteral("<!-- edit -->"));
     const QString shown = editorOf(*preview)->toPlainText();
     preview->expectText();
-    if (then != "same") {
+    if (then != "same")
         preview->slotSetPixmap(variantPixmap(1));
-        preview->slotSetPixmap(variantPixmap(2));
-    }
     QVERIFY(confirmSave(preview, name));
     QVERIFY(preview->isTextPending());
-    QVERIFY(!QFile::exists(name));
+    // what the view shows is written at once, anything else once made
+    QCOMPARE(QFile::exists(name), edited);
 
-    // act
+    // act: a newer picture comes, then the view settles or its window closes
+    preview->slotSetPixmap(variantPixmap(2));
     if (then == "close")
         window->close();
     else
