@@ -94,9 +94,10 @@ public:
     // waiting for the stream: a pipe or terminal with no room for the next
     // piece (at most PIPE_BUF bytes, ending at a line end where one fits)
     // gets nothing more, a socket takes what it can at once, a pipe whose
-    // reader is gone is not written to, and a failed write is dropped. Returns whether all of it was written. A write
-    // another writer slips into the same pipe between the check and ours
-    // can still make ours wait until the reader takes a page.
+    // reader is gone is not written to, and a failed write is dropped; a
+    // regular file is written as usual. Returns whether all of it was
+    // written. A write another writer slips into the same pipe between the
+    // check and ours can still make ours wait until the reader takes a page.
     static bool tellStandardError(const QByteArray &line);
     // As above for size bytes at data; async-signal-safe, so a signal
     // handler may call it.
