@@ -2,6 +2,7 @@
 #include "appstylesheet.h"
 #include "mainapp.h"
 #include "mainpage.h"
+#include "os.h"
 #include "promomenubar.h"
 #include "siteconfig.h"
 
@@ -9,6 +10,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything opens a descriptor: a closed standard stream would be
+    // taken by the next file or socket and receive what is written to it.
+    Os::openClosedStandardStreams();
+    // Start-up warnings (until the application silences them) must not wait
+    // on a standard error nobody reads.
+    QMWidgets::App::setLogToConsole();
     MainApp app(argc, argv, QStringLiteral("Quillar"), QStringLiteral("Glyphcraft"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.8"));
     QCoreApplication::setOrganizationDomain(QMWidgets::SiteConfig::organizationDomain());

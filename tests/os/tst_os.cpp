@@ -12,13 +12,17 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -65,6 +69,33 @@ bool waitUntilDelivered(pid_t pid, int signalNumber)
         QThread::msleep(10);
     }
     return false;
+}
+
+// What the "--tell" child writes each time: lines longer together than a
+// pipe takes in one atomic write.
+QByteArray tellText()
+{
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += QByteArray("line ") + QByteArray::number(i).rightJustified(3, '0')
+            + QByteArray(41, '.') + '\n';
+    return text;
+}
+
+// Waits for a child that must not hang; kills it when it does.
+bool endsInTime(QProcess &child, int milliseconds)
+{
+    if (child.waitForFinished(milliseconds))
+        return true;
+    child.kill();
+    child.waitForFinished();
+    return false;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
 
 void writeEntry(const QByteArray &text)
@@ -248,20 +279,28 @@ private slots:
     // While an ending writes, a SIGINT ends the program at once and names
     // what it leaves unwritten; a SIGTERM or SIGHUP before it does not cut
     // the work short.
+    // A standard error that would make the note wait (a full pipe nobody
+    // reads) loses the note; the SIGINT still ends the program.
     void interruptEndsAnEndingAndNamesWhatIsLeft_data()
     {
         QTest::addColumn<int>("first"); // 0: the SIGINT alone
-        QTest::newRow("SIGINT") << 0;
-        QTest::newRow("SIGTERM, then SIGINT") << int(SIGTERM);
-        QTest::newRow("SIGHUP, then SIGINT") << int(SIGHUP);
+        QTest::addColumn<bool>("fullStandardError");
+        QTest::newRow("SIGINT") << 0 << false;
+        QTest::newRow("SIGTERM, then SIGINT") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP, then SIGINT") << int(SIGHUP) << false;
+        QTest::newRow("SIGINT, standard error full") << 0 << true;
     }
 
     void interruptEndsAnEndingAndNamesWhatIsLeft()
     {
         QFETCH(int, first);
+        QFETCH(bool, fullStandardError);
         // arrange: a child whose ending writes two files
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ending")});
+        QStringList arguments{QStringLiteral("--ending")};
+        if (fullStandardError)
+            arguments << QStringLiteral("--full-stderr");
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         auto stop = qScopeGuard([&child] {
             child.kill();
             child.waitForFinished();
@@ -283,8 +322,80 @@ private slots:
         QCOMPARE(child.readAllStandardOutput(), QByteArray("ready\n"));
         const QByteArray name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
         QCOMPARE(child.readAllStandardError(),
-                 name + ": interrupted, left unwritten: \"/a.html\"\n"
-                 + name + ": interrupted, left unwritten: \"/b.html\"\n");
+                 fullStandardError ? QByteArray()
+                                   : name + ": interrupted, left unwritten: \"/a.html\"\n"
+                                         + name + ": interrupted, left unwritten: \"/b.html\"\n");
+    }
+
+    // A standard stream closed when the program starts is opened on
+    // /dev/null before the program opens a file: the file does not take its
+    // descriptor, so what is written to the stream does not land in it.
+    void closedStandardStreamIsNotTakenByAFile_data()
+    {
+        QTest::addColumn<QString>("closed"); // the shell's redirections
+        QTest::addColumn<QByteArray>("streams"); // each descriptor as the child sees it
+        QTest::newRow("standard error") << "2>&-" << QByteArray("0:other:r 1:other:w 2:null:w");
+        QTest::newRow("standard output") << ">&-" << QByteArray("0:other:r 1:null:w 2:other:w");
+        QTest::newRow("all three") << "<&- >&- 2>&-" << QByteArray("0:null:r 1:null:w 2:null:w");
+    }
+
+    void closedStandardStreamIsNotTakenByAFile()
+    {
+        QFETCH(QString, closed);
+        QFETCH(QByteArray, streams);
+        // arrange
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("opened"));
+        QProcess child;
+        child.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --closed-streams \"$1\" ") + closed,
+                     QCoreApplication::applicationFilePath(), file});
+
+        // act: it opens the file, then writes a warning on each stream
+        QVERIFY(endsInTime(child, 60000));
+
+        // assert: the file holds what was written to it, and no warning
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(fileBytes(file), "data\n" + streams + "\n");
+    }
+
+    // Standard error is written without waiting: a full pipe nobody reads
+    // and a pipe whose reader is gone (SIGPIPE at its default) take nothing
+    // and leave the program running; with room the text arrives whole.
+    void tellStandardErrorNeverWaits_data()
+    {
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<int>("told");
+        QTest::newRow("pipe with room") << "room" << 2 << 2;
+        QTest::newRow("full pipe nobody reads") << "full" << 1000 << 0;
+        QTest::newRow("pipe whose reader is gone") << "gone" << 1 << 0;
+    }
+
+    void tellStandardErrorNeverWaits()
+    {
+        QFETCH(QString, stream);
+        QFETCH(int, calls);
+        QFETCH(int, told);
+        // arrange
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("written"));
+        QProcess child;
+
+        // act: the child writes the file once it is past its calls; 20 s
+        // only tell a hang from a slow machine
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--tell"), stream, QString::number(calls), file});
+        QVERIFY2(endsInTime(child, 20000), "the child waits on its standard error");
+
+        // assert
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(fileBytes(file), "told " + QByteArray::number(told) + "\n");
+        QCOMPARE(child.readAllStandardError(), stream == "room" ? tellText().repeated(told) : QByteArray());
     }
 
     // A write to a pipe whose reader is gone fails without ending the
@@ -599,7 +710,7 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     // Child mode: says whether SIGPIPE is caught or ignored once the program
-    // set it up, writes to standard error after making it a pipe nobody
+    // set it up, writes twice to standard error after making it a pipe nobody
     // reads, lets a program it starts print its SIGPIPE dispositions, then
     // says "survived".
     if (argc == 2 && qstrcmp(argv[1], "--broken-pipe") == 0) {
@@ -610,21 +721,29 @@ int main(int argc, char *argv[])
         std::printf("%s\n", current.sa_handler == SIG_IGN ? "ignored"
                            : current.sa_handler == SIG_DFL ? "default" : "caught");
         std::fflush(stdout);
-        int ends[2];
-        if (::pipe(ends) != 0)
+        StderrToPipe deadPipe(StderrToPipe::ReaderGone);
+        if (!deadPipe.active())
             return 3;
-        ::close(ends[0]);
-        ::dup2(ends[1], STDERR_FILENO);
-        std::fprintf(stderr, "nobody reads this\n");
-        std::fflush(stderr);
+        // Twice: a handler that resets itself would let the second end it.
+        for (int i = 0; i < 2; ++i) {
+            if (::write(STDERR_FILENO, "nobody reads this\n", 18) != -1 || errno != EPIPE)
+                return 5;
+        }
         if (std::system("grep -E '^Sig(Ign|Cgt):' /proc/self/status") != 0)
             return 4;
         std::printf("survived\n");
         return 0;
     }
     // Child mode: an ending that writes "/a.html" and "/b.html", stuck in
-    // its work (reading standard input) until a signal ends it.
-    if (argc == 2 && qstrcmp(argv[1], "--ending") == 0) {
+    // its work (reading standard input) until a signal ends it; with
+    // "--full-stderr" its standard error is a full pipe nobody reads.
+    if (argc >= 2 && qstrcmp(argv[1], "--ending") == 0) {
+        std::unique_ptr<StderrToPipe> fullPipe;
+        if (argc == 3 && qstrcmp(argv[2], "--full-stderr") == 0) {
+            fullPipe = std::make_unique<StderrToPipe>(StderrToPipe::Full);
+            if (!fullPipe->active())
+                return 3;
+        }
         QCoreApplication app(argc, argv);
         if (!Os::catchTerminationSignals())
             return 2;
@@ -635,6 +754,58 @@ int main(int argc, char *argv[])
         while (::read(STDIN_FILENO, &byte, 1) != 0) {
         }
         Os::setUnwrittenAtInterrupt({});
+        return 0;
+    }
+    // Child mode, started with standard streams closed: opens what is closed,
+    // opens the file, writes a warning on standard error and a line on
+    // standard output, then adds to the file how it sees descriptors 0 to 2
+    // ("<fd>:null|other|closed:r|w|rw").
+    if (argc == 3 && qstrcmp(argv[1], "--closed-streams") == 0) {
+        Os::openClosedStandardStreams();
+        const int file = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0 || ::write(file, "data\n", 5) != 5)
+            return 2;
+        qWarning("a warning for standard error");
+        std::printf("a line for standard output\n");
+        std::fflush(stdout);
+        struct stat null;
+        if (::stat("/dev/null", &null) != 0)
+            return 3;
+        QByteArray streams;
+        for (int fd = 0; fd <= 2; ++fd) {
+            struct stat info;
+            const int flags = ::fcntl(fd, F_GETFL);
+            const bool open = flags >= 0 && ::fstat(fd, &info) == 0;
+            const bool isNull = open && S_ISCHR(info.st_mode) && info.st_rdev == null.st_rdev;
+            const int mode = flags & O_ACCMODE;
+            streams += QByteArray::number(fd) + (!open ? ":closed" : isNull ? ":null" : ":other")
+                + (!open ? "" : mode == O_RDONLY ? ":r" : mode == O_WRONLY ? ":w" : ":rw")
+                + (fd < 2 ? ' ' : '\n');
+        }
+        return ::write(file, streams.constData(), size_t(streams.size())) == streams.size() ? 0 : 4;
+    }
+    // Child mode: makes standard error a pipe (room: as it was started; full:
+    // full and never read; gone: its reader closed, SIGPIPE at its default),
+    // calls Os::tellStandardError the given number of times, then writes to
+    // the file how many calls wrote everything ("told <n>").
+    if (argc == 5 && qstrcmp(argv[1], "--tell") == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::unique_ptr<StderrToPipe> pipe;
+        if (qstrcmp(argv[2], "full") == 0)
+            pipe = std::make_unique<StderrToPipe>(StderrToPipe::Full);
+        else if (qstrcmp(argv[2], "gone") == 0)
+            pipe = std::make_unique<StderrToPipe>(StderrToPipe::ReaderGone);
+        if (pipe && !pipe->active())
+            return 2;
+        const QByteArray text = tellText();
+        const int calls = QByteArray(argv[3]).toInt();
+        int told = 0;
+        for (int i = 0; i < calls; ++i)
+            told += Os::tellStandardError(text) ? 1 : 0;
+        QFile file(QString::fromLocal8Bit(argv[4]));
+        if (!file.open(QIODevice::WriteOnly))
+            return 3;
+        file.write("told " + QByteArray::number(told) + '\n');
         return 0;
     }
     TestEnvironment::prepare();

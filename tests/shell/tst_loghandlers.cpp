@@ -1,4 +1,5 @@
 #include "app.h"
+#include "stderrcapture.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -6,15 +7,32 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 using QMWidgets::App;
 
 // Child modes run without the test harness, in the parent's home:
 // "--fatal" writes a fatal message through the file handler (the process aborts);
-// "--no-app" sends messages to the file handler while no application object exists.
+// "--no-app" sends messages to the file handler while no application object exists;
+// "--console" sends argv[2] warnings to the console handler, with standard
+// error a full pipe nobody reads when argv[3] is "full", then says "done".
 static int logChild(const char *mode, char *argv[])
 {
+    if (qstrcmp(mode, "--console") == 0) {
+        App::setLogToConsole();
+        std::unique_ptr<StderrToPipe> full;
+        if (qstrcmp(argv[3], "full") == 0) {
+            full = std::make_unique<StderrToPipe>(StderrToPipe::Full);
+            if (!full->active())
+                return 2;
+        }
+        const int count = QByteArray(argv[2]).toInt();
+        for (int i = 0; i < count; ++i)
+            qWarning("to the console");
+        std::printf("done\n");
+        return 0;
+    }
     if (qstrcmp(mode, "--no-app") == 0) {
         App::setLogToFile();
         qWarning("without application");
@@ -114,6 +132,53 @@ private slots:
         QVERIFY(lines.first().contains(" Warning: kept, "));
     }
 
+    // The console handler writes what Qt's own would (QT_MESSAGE_PATTERN
+    // applies), but never waits: on a full pipe nobody reads the messages
+    // are lost and the program goes on.
+    void consoleHandlerNeverWaits_data()
+    {
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("pattern"); // QT_MESSAGE_PATTERN, "" for none
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("with room") << "room" << 1 << "" << QByteArray("to the console\n");
+        QTest::newRow("with a message pattern")
+            << "room" << 1 << "%{type}: %{message}" << QByteArray("warning: to the console\n");
+        QTest::newRow("full pipe nobody reads") << "full" << 1000 << "" << QByteArray();
+    }
+
+    void consoleHandlerNeverWaits()
+    {
+        QFETCH(QString, stream);
+        QFETCH(int, count);
+        QFETCH(QString, pattern);
+        QFETCH(QByteArray, written);
+        // arrange
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (!pattern.isEmpty())
+            environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), pattern);
+        child.setProcessEnvironment(environment);
+
+        // act: 20 s only tell a hang from a slow machine
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--console", QString::number(count), stream});
+        const bool ended = child.waitForFinished(20000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+
+        // assert
+        QVERIFY2(ended, "the child waits on its standard error");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("done\n"));
+        QCOMPARE(child.readAllStandardError(), written);
+    }
+
     void fatalMessageIsWrittenThenAborts()
     {
         QProcess child;
@@ -148,6 +213,8 @@ GLYPH_APP_TEST_MAIN(TestLogHandlers, QMWidgets::App)
 int main(int argc, char *argv[])
 {
     if (argc > 1 && (qstrcmp(argv[1], "--fatal") == 0 || qstrcmp(argv[1], "--no-app") == 0))
+        return logChild(argv[1], argv);
+    if (argc == 4 && qstrcmp(argv[1], "--console") == 0)
         return logChild(argv[1], argv);
     return glyphTestMain(argc, argv);
 }

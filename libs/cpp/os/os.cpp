@@ -15,8 +15,14 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
-#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +32,33 @@ QString s_linkOpener;
 
 extern "C" void onBrokenPipe(int)
 {
+}
+
+// Whether standard error takes a write at once: for a pipe at least a page
+// is free (so up to PIPE_BUF bytes go in whole), for a terminal there is room
+// in its buffer. False when its reader is gone or the poll fails.
+bool standardErrorHasRoom()
+{
+    struct pollfd stream = {STDERR_FILENO, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&stream, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 1 && (stream.revents & POLLOUT)
+        && !(stream.revents & (POLLERR | POLLHUP | POLLNVAL));
+}
+
+// The next piece to write to a pipe or terminal: at most PIPE_BUF bytes,
+// which a pipe takes whole, cut after the last line end in them if any.
+size_t nextPiece(const char *data, size_t size)
+{
+    if (size <= PIPE_BUF)
+        return size;
+    for (size_t end = PIPE_BUF; end > 0; --end) {
+        if (data[end - 1] == '\n')
+            return end;
+    }
+    return PIPE_BUF;
 }
 
 // What the opener's exit status says, after the opener's own conventions.
@@ -242,6 +275,58 @@ bool Os::catchBrokenPipe()
     return ::sigaction(SIGPIPE, &action, nullptr) == 0;
 }
 
+bool Os::openClosedStandardStreams()
+{
+    bool allOpen = true;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lower ones are open by now, so open() gives fd itself.
+        int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0)
+            opened = ::open("/", O_RDONLY | O_DIRECTORY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+        allOpen = allOpen && ::fcntl(fd, F_GETFD) != -1;
+    }
+    return allOpen;
+}
+
+bool Os::tellStandardError(const QByteArray &line)
+{
+    return tellStandardError(line.constData(), size_t(line.size()));
+}
+
+bool Os::tellStandardError(const char *data, size_t size)
+{
+    struct stat info;
+    if (::fstat(STDERR_FILENO, &info) != 0)
+        return false;
+    const bool socket = S_ISSOCK(info.st_mode);
+    // A regular file or a block device is never waited for.
+    const bool mayWait = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
+    while (size > 0) {
+        size_t piece = size;
+        if (mayWait) {
+            if (!standardErrorHasRoom())
+                return false;
+            piece = nextPiece(data, size);
+        }
+        const ssize_t written = socket
+            ? ::send(STDERR_FILENO, data, piece, MSG_DONTWAIT | MSG_NOSIGNAL)
+            : ::write(STDERR_FILENO, data, piece);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
 bool Os::showInFileManager(const QString &filePath, const QObject *context,
                            std::function<void(const QString &cause)> failed)
 {
@@ -296,9 +381,10 @@ bool Os::openUrlWatched(const QUrl &url, const QString &missing, const QObject *
         const QByteArray what = url.toDisplayString(QUrl::PreferLocalFile).toLocal8Bit();
         connect(opener, &OpenerProcess::failed, opener,
                 [name, missing, what](int exitCode, bool crashed) {
-                    std::fprintf(stderr, "%s: \"%s\" could not be opened: %s\n",
-                                 qPrintable(QCoreApplication::applicationName()), what.constData(),
-                                 qPrintable(openerFailureCause(name, exitCode, crashed, missing)));
+                    tellStandardError(QCoreApplication::applicationName().toLocal8Bit() + ": \""
+                                      + what + "\" could not be opened: "
+                                      + openerFailureCause(name, exitCode, crashed, missing).toLocal8Bit()
+                                      + '\n');
                 });
     }
     return opener->open(program, QString::fromUtf8(url.toEncoded()));

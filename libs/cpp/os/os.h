@@ -65,7 +65,8 @@ public:
     // names as they are to be shown), or none once it is done. While any is
     // listed, a SIGINT caught as above ends the program at once: it writes
     // "<application name>: interrupted, left unwritten: <item>" on standard
-    // error for each and dies of the signal. SIGTERM and SIGHUP still wait
+    // error for each (through tellStandardError, so a stream that would make
+    // it wait misses them) and dies of the signal. SIGTERM and SIGHUP still wait
     // for the event loop, so they do not cut that work short.
     static void setUnwrittenAtInterrupt(const QStringList &items);
 
@@ -79,6 +80,28 @@ public:
     // this one starts get SIGPIPE at its default. A SIGPIPE ignored at the
     // call stays ignored. False when the handler could not be installed.
     static bool catchBrokenPipe();
+
+    // Opens each of the descriptors 0, 1 and 2 that is closed on /dev/null
+    // (0 for reading, 1 and 2 for writing; where /dev/null cannot be opened,
+    // the root folder read-only holds the place and writes to it fail), so
+    // that the next file or socket opened does not become a standard stream
+    // and receive what is written there. Call it first in main, before
+    // anything opens a descriptor; the programs this one starts inherit the
+    // streams. Returns whether all three are open afterwards.
+    static bool openClosedStandardStreams();
+
+    // Writes line, its line end included, to standard error without ever
+    // waiting for the stream: a pipe or terminal with no room for the next
+    // piece (at most PIPE_BUF bytes, ending at a line end where one fits)
+    // gets nothing more, a socket takes what it can at once, a pipe whose
+    // reader is gone is not written to, and a failed write is dropped; a
+    // regular file is written as usual. Returns whether all of it was
+    // written. A write another writer slips into the same pipe between the
+    // check and ours can still make ours wait until the reader takes a page.
+    static bool tellStandardError(const QByteArray &line);
+    // As above for size bytes at data; async-signal-safe, so a signal
+    // handler may call it.
+    static bool tellStandardError(const char *data, size_t size);
 
     // Shows the file in the system file manager by opening the folder that
     // holds it (a "file://" URL, through openUrlWatched()). Returns whether

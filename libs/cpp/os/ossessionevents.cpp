@@ -30,29 +30,17 @@ int s_signalPipe[2] = {-1, -1};
 // handler on another thread may still be writing it.
 std::atomic<const QByteArray *> s_interruptNote{nullptr};
 
-void writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= size_t(written);
-    }
-}
-
 // Async-signal-safe: one byte into a non-blocking pipe (a full pipe drops
 // it, and one byte is as good as many), errno kept. A SIGINT while an
 // ending writes ends the program at once, by the signal's default action
-// once this handler returns.
+// once this handler returns; its note is dropped where standard error
+// would make it wait.
 extern "C" void onTerminationSignal(int signalNumber)
 {
     const int savedErrno = errno;
     const QByteArray *note = s_interruptNote.load();
     if (signalNumber == SIGINT && note) {
-        writeAll(STDERR_FILENO, note->constData(), size_t(note->size()));
+        Os::tellStandardError(note->constData(), size_t(note->size()));
         ::signal(signalNumber, SIG_DFL);
         ::raise(signalNumber); // blocked in this handler: delivered as it returns
         errno = savedErrno;

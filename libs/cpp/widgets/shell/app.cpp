@@ -664,7 +664,7 @@ void App::setLogToNowhere()
 
 void App::setLogToConsole()
 {
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(consoleMessageHandler);
 }
 
 void App::setLogToFile()
@@ -674,6 +674,17 @@ void App::setLogToFile()
 
 void App::silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &)
 {
+}
+
+void App::consoleMessageHandler(QtMsgType type, const QMessageLogContext &context,
+                                const QString &message)
+{
+    // A pattern that gives nothing prints nothing, as with Qt's handler; a
+    // fatal message is followed by Qt's abort.
+    const QString line = qFormatLogMessage(type, context, message);
+    if (line.isNull())
+        return;
+    Os::tellStandardError(line.toLocal8Bit() + '\n');
 }
 
 QString App::logLine(QtMsgType type, const QMessageLogContext &context, const QString &message,

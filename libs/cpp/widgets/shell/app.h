@@ -153,10 +153,16 @@ public:
 
     // ---- log handlers --------------------------------------------------------
     static void setLogToNowhere();
+    // Messages to standard error through consoleMessageHandler.
     static void setLogToConsole();
     static void setLogToFile();
     static void silentMessageHandler(QtMsgType type, const QMessageLogContext &context,
                                      const QString &message);
+    // Writes the message as Qt's own handler does (QT_MESSAGE_PATTERN applies)
+    // but through Os::tellStandardError: a stream that would make the program
+    // wait (a full pipe nobody reads) loses the message instead.
+    static void consoleMessageHandler(QtMsgType type, const QMessageLogContext &context,
+                                      const QString &message);
     // Appends one line to protocol.log in the support folder; a fatal message aborts.
     static void fileMessageHandler(QtMsgType type, const QMessageLogContext &context,
                                    const QString &message);
