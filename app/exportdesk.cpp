@@ -14,7 +14,6 @@
 #include <QMessageBox>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -403,11 +402,10 @@ void ExportDesk::end(const std::function<bool(const Request &)> &which)
         writingNow.append(save.fileName);
     publishUnwritten();
     for (Request &save : saves) {
-        // Told as it begins, so that an interrupt meanwhile can name it.
-        std::fprintf(stderr, "%s: writing held Save \"%s\"\n",
-                     qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(QDir::toNativeSeparators(save.fileName)));
-        std::fflush(stderr);
+        // Told as it begins, unless the stream would make it wait.
+        Os::tellStandardError(QCoreApplication::applicationName().toLocal8Bit()
+                              + ": writing held Save \""
+                              + QDir::toNativeSeparators(save.fileName).toLocal8Bit() + "\"\n");
         finishNow(save);
         handOver(std::move(save));
         writingNow.removeFirst();

@@ -4,11 +4,11 @@
 #include "encodedimagecache.h"
 #include "exportdesk.h"
 #include "mmessagebox.h"
+#include "os.h"
 #include "safefilewriter.h"
 
 #include <QMessageBox>
 
-#include <cstdio>
 
 Preview::Preview(QWidget *parent)
     : QFrame(parent),
@@ -89,8 +89,8 @@ void Preview::warn(QWidget *parent, const QString &title, const QString &text)
 {
     const QMWidgets::App *app = QMWidgets::App::instance();
     if (app && app->isQuittingUnattended()) {
-        std::fprintf(stderr, "%s: %s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(title), qPrintable(text));
+        Os::tellStandardError(QCoreApplication::applicationName().toLocal8Bit() + ": "
+                              + title.toLocal8Bit() + ": " + text.toLocal8Bit() + '\n');
         return;
     }
     QMWidgets::MMessageBox::warning(parent, title, text, QMessageBox::Ok);

@@ -124,36 +124,6 @@ private:
     QSemaphore m_release;
 };
 
-// Makes standard error a pipe whose reader is gone (a closed terminal's
-// tee) for its lifetime.
-class StderrToClosedPipe
-{
-public:
-    StderrToClosedPipe()
-    {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        ::close(ends[0]);
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(ends[1], STDERR_FILENO);
-        ::close(ends[1]);
-    }
-    ~StderrToClosedPipe()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-    }
-    bool active() const { return m_saved >= 0; }
-
-private:
-    int m_saved = -1;
-};
-
 // A text view laid in the window and shown, given the picture; its text
 // comes when the event loop runs.
 TextPreview *viewIn(QWidget *window, const QPixmap &pixmap)
@@ -701,16 +671,20 @@ void TestTextPreview::everyEndingWritesHeldSavesAndDropsTheRest_data()
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("firstRefused");
     QTest::addColumn<QString>("dialogsSeen");
-    QTest::addColumn<bool>("readerGone"); // standard error a pipe nobody reads
+    QTest::addColumn<int>("pipe");  // standard error a pipe nobody reads: -1 none, else its kind
 
-    QTest::newRow("window closed") << "close" << 0 << false << "" << false;
-    QTest::newRow("view destroyed") << "destroy" << 0 << false << "" << false;
-    QTest::newRow("Quit") << "quit" << 0 << false << "QMWidgets::TellReminderDialog" << false;
-    QTest::newRow("SIGTERM") << "signal" << int(SIGTERM) << false << "" << false;
-    QTest::newRow("SIGINT") << "signal" << int(SIGINT) << false << "" << false;
-    QTest::newRow("SIGHUP") << "signal" << int(SIGHUP) << false << "" << false;
-    QTest::newRow("SIGTERM, first name refused") << "signal" << int(SIGTERM) << true << "" << false;
-    QTest::newRow("SIGHUP, standard error's reader gone") << "signal" << int(SIGHUP) << false << "" << true;
+    const int none = -1;
+    QTest::newRow("window closed") << "close" << 0 << false << "" << none;
+    QTest::newRow("view destroyed") << "destroy" << 0 << false << "" << none;
+    QTest::newRow("Quit") << "quit" << 0 << false << "QMWidgets::TellReminderDialog" << none;
+    QTest::newRow("SIGTERM") << "signal" << int(SIGTERM) << false << "" << none;
+    QTest::newRow("SIGINT") << "signal" << int(SIGINT) << false << "" << none;
+    QTest::newRow("SIGHUP") << "signal" << int(SIGHUP) << false << "" << none;
+    QTest::newRow("SIGTERM, first name refused") << "signal" << int(SIGTERM) << true << "" << none;
+    QTest::newRow("SIGHUP, standard error's reader gone")
+        << "signal" << int(SIGHUP) << false << "" << int(StderrToPipe::ReaderGone);
+    QTest::newRow("SIGTERM, standard error full, first name refused")
+        << "signal" << int(SIGTERM) << true << "" << int(StderrToPipe::Full);
 }
 
 void TestTextPreview::everyEndingWritesHeldSavesAndDropsTheRest()
@@ -719,7 +693,8 @@ void TestTextPreview::everyEndingWritesHeldSavesAndDropsTheRest()
     QFETCH(int, signalNumber);
     QFETCH(bool, firstRefused);
     QFETCH(QString, dialogsSeen);
-    QFETCH(bool, readerGone);
+    QFETCH(int, pipe);
+    const bool readerGone = pipe >= 0;
     // arrange: a reminder due at every quit; a Show and two Saves held for a
     // new picture, then a newer one; a first name under a regular file cannot
     // be written, also not by root
@@ -754,9 +729,9 @@ void TestTextPreview::everyEndingWritesHeldSavesAndDropsTheRest()
         ModalAnswerer::pressKey(dialog, Qt::Key_Escape);
     });
     StderrCapture standardError;
-    std::unique_ptr<StderrToClosedPipe> closedPipe;
+    std::unique_ptr<StderrToPipe> closedPipe;
     if (readerGone) {
-        closedPipe = std::make_unique<StderrToClosedPipe>();
+        closedPipe = std::make_unique<StderrToPipe>(StderrToPipe::Kind(pipe));
         QVERIFY(closedPipe->active());
     }
 
