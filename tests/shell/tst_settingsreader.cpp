@@ -317,6 +317,10 @@ private slots:
         QTest::newRow("references in text and attribute")
             << page("a&#xd;&#13;b&#xa;", " value=\"&#xd;&#xa;&#x9;x\"") << "a\r\rb\n" << "\r\n\tx";
         QTest::newRow("raw CR LF in text") << page("a\r\nb") << "a\nb" << "v";
+        // A text of only blanks is layout, as in files written before; one in
+        // a CDATA section is a value.
+        QTest::newRow("only blanks in text") << page(" \t\n ") << "" << "v";
+        QTest::newRow("only blanks in CDATA") << page("<![CDATA[ \t\n ]]>") << " \t\n " << "v";
         QTest::newRow("raw CR LF in an attribute") << page("", " value=\"a\r\nb\"") << "" << "a b";
     }
     void valuesComeBackAsWritten()
