@@ -214,7 +214,8 @@ private slots:
     // A null character is refused where it stands. Given a text that starts
     // with "<" and a null, the XML reader takes it for UTF-16 and reports
     // offsets far past its end, which must never name a place outside it; a
-    // UTF-8 mark on UTF-16 text must not pass as the UTF-16 document.
+    // UTF-8 mark on UTF-16 text must not pass as the UTF-16 document, nor a
+    // null in an attribute name, which the XML reader lets pass.
     void nullCharactersAreRefusedWhereTheyStand_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -240,6 +241,9 @@ private slots:
             << "\xEF\xBB\xBF" + encoded("UTF-16BE", settings) << asUtf8 << refused.arg(1).arg(1);
         const QString inValue = QLatin1String("<Settings>\n<Alpha value=\"a") + QChar(0) + "b\"/></Settings>";
         QTest::newRow("in a value, UTF-8") << encoded("UTF-8", inValue) << inValue << refused.arg(2).arg(16);
+        const QString inName = QLatin1String("<Settings>\n<Alpha ot") + QChar(0) + "her=\"1\"/></Settings>";
+        QTest::newRow("in an attribute name, UTF-16LE")
+            << encoded("UTF-16LE", mark + inName) << inName << refused.arg(2).arg(10);
     }
     void nullCharactersAreRefusedWhereTheyStand()
     {

@@ -318,10 +318,11 @@ bool markupWithinLimits(const QString &text, QVector<RawCData> *withCarriageRetu
 }
 
 // Refuses a null character and a surrogate without its other half. XML
-// allows no null character, and the XML reader takes a text that starts with
-// "<" and a null, or the reverse, for UTF-16: it would read another text than
-// this one, with offsets that are no places in it. Half a surrogate pair is
-// no character, and no encoding can write it.
+// allows no null character, yet the XML reader lets one pass in an attribute
+// name, and takes a text that starts with "<" and a null, or the reverse, for
+// UTF-16: it would read another text than this one, with offsets that are no
+// places in it. Half a surrogate pair is no character, and no encoding can
+// write it.
 bool withoutBrokenCharacters(const QString &text, QString *error)
 {
     const ushort *units = text.utf16();
