@@ -1,11 +1,54 @@
 #include "app.h"
+#include "settingsdialog.h"
+#include "settingswidget.h"
 #include "testmain.h"
 
+#include <QDomProcessingInstruction>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 using QMWidgets::App;
+using QMWidgets::SettingsDialog;
+using QMWidgets::SettingsWidget;
+
+// A settings page whose value is the text of its element or of a child
+// element "Text", its attribute "value", or the data of a processing
+// instruction in its element.
+class ValuePage : public SettingsWidget
+{
+    Q_OBJECT
+public:
+    void load(const QDomElement &element) override
+    {
+        if (where == "attribute")
+            value = element.attribute("value");
+        else if (where == "child")
+            value = element.firstChildElement("Text").text();
+        else if (where == "instruction")
+            value = element.firstChild().toProcessingInstruction().data();
+        else
+            value = element.text();
+    }
+    QDomElement save(QDomDocument &document) override
+    {
+        QDomElement element = document.createElement(name());
+        if (where == "attribute")
+            element.setAttribute("value", value);
+        else if (where == "child")
+            element.appendChild(document.createElement("Text")).appendChild(document.createTextNode(value));
+        else if (where == "instruction")
+            element.appendChild(document.createProcessingInstruction("value", value));
+        else
+            element.appendChild(document.createTextNode(value));
+        return element;
+    }
+    QString name() override { return QStringLiteral("Values"); }
+
+    QString where;
+    QString value;
+};
 
 // Run as "--settings-child": a second process in the same home that reads what
 // the first one wrote, answers on stdout and writes a reply through App.
@@ -94,6 +137,50 @@ private slots:
         app()->startFirstRunCount();
         app()->setWebDistribution(false);
         QVERIFY(app()->value("Initialized", false).toBool());
+    }
+
+    // A saved value loads as it was, blanks and all, or its page is named as
+    // left out; files written before keep loading as they did.
+    void settingsFileValuesComeBack_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("kept"); // false: the page is left out and named
+        QTest::newRow("only spaces") << "text" << "   " << true;
+        QTest::newRow("only tabs and line feeds") << "text" << "\t\n\t\n" << true;
+        QTest::newRow("only spaces, in a child element") << "child" << "  " << true;
+        QTest::newRow("spaces and a carriage return") << "text" << " \r\n " << true;
+        QTest::newRow("blanks around a word") << "text" << " \t a b \n " << true;
+        QTest::newRow("only spaces, in an attribute") << "attribute" << "   " << true;
+        QTest::newRow("blanks around a word, in an attribute") << "attribute" << "\t a\r\n " << true;
+        // The XML reader drops the blanks that start an instruction's data.
+        QTest::newRow("blanks starting an instruction") << "instruction" << "  x" << false;
+    }
+    void settingsFileValuesComeBack()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, value);
+        QFETCH(bool, kept);
+        // arrange
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("values.tssettings");
+        ValuePage page;
+        page.where = where;
+        page.value = value;
+        SettingsDialog::registerWidget(page.name(), &page);
+        // act
+        QStringList skipped;
+        const bool saved = SettingsDialog::saveToFile(path, nullptr, nullptr, &skipped);
+        page.value = "changed";
+        QString error;
+        const bool loaded = SettingsDialog::loadFromFile(path, &error);
+        SettingsDialog::unregisterWidget(page.name());
+        // assert
+        QVERIFY(saved);
+        QVERIFY2(loaded, qPrintable(error));
+        QCOMPARE(skipped, kept ? QStringList() : QStringList{page.name()});
+        QCOMPARE(page.value, kept ? value : QStringLiteral("changed"));
     }
 
     void valuesSurviveIntoASecondProcess()

@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QTextCodec>
 
 using QMWidgets::SettingsReader;
@@ -40,12 +41,15 @@ QByteArray withNodes(int count)
 }
 
 // The text in the codec, without a byte-order mark unless the text starts
-// with one. UTF-32 is written here: Qt's encoder adds a mark and a null.
+// with one (Qt's UTF-16 encoder adds one unless told not to). UTF-32 is
+// written here: Qt's encoder adds a mark and a null.
 QByteArray encoded(const char *codec, const QString &text)
 {
     const QByteArray name(codec);
-    if (!name.startsWith("UTF-32"))
-        return QTextCodec::codecForName(codec)->fromUnicode(text);
+    if (!name.startsWith("UTF-32")) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        return QTextCodec::codecForName(codec)->fromUnicode(text.constData(), text.size(), &state);
+    }
     QByteArray bytes;
     for (const uint c : text.toUcs4()) {
         const char b[4] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
@@ -53,6 +57,19 @@ QByteArray encoded(const char *codec, const QString &text)
             bytes += name.endsWith("BE") ? b[i] : b[3 - i];
     }
     return bytes;
+}
+
+// Whether the message starts with a place ("Line L, column C: ") that lies in
+// the text: on one of its lines, at most just past its end.
+bool namesAPlaceIn(const QString &message, const QString &text)
+{
+    static const QRegularExpression place(QStringLiteral("^Line (\\d+), column (\\d+): "));
+    const QRegularExpressionMatch match = place.match(message);
+    const QStringList lines = QString(text).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    const int line = match.captured(1).toInt();
+    const int column = match.captured(2).toInt();
+    return match.hasMatch() && line >= 1 && line <= lines.size() && column >= 1
+        && column <= lines.at(line - 1).size() + 1;
 }
 
 } // namespace
@@ -194,6 +211,55 @@ private slots:
         QCOMPARE(reported, error);
     }
 
+    // A null character is refused where it stands. Given a text that starts
+    // with "<" and a null, the XML reader takes it for UTF-16 and reports
+    // offsets far past its end, which must never name a place outside it; a
+    // UTF-8 mark on UTF-16 text must not pass as the UTF-16 document, nor a
+    // null in an attribute name, which the XML reader lets pass.
+    void nullCharactersAreRefusedWhereTheyStand_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text"); // the content decoded, without a byte-order mark
+        QTest::addColumn<QString>("error");
+        const QString refused = "Line %1, column %2: a null character (U+0000); XML text holds none.";
+        const QChar mark(0xFEFF);
+        const QString cjk = QLatin1String("<") + QChar(0) + QString(56, QChar(0x4E00));
+        const QString lines = QLatin1String("<") + QChar(0) + QString::fromUtf8("一\n").repeated(40);
+        const ushort issued[] = {0x003C, 0x0000, 0x204F, 0x3C0A, 0x0A00, 0x803A};
+        QTest::newRow("12 bytes of UTF-16BE")
+            << QByteArray("\x00\x3C\x00\x00\x20\x4F\x3C\x0A\x0A\x00\x80\x3A", 12)
+            << QString::fromUtf16(issued, 6) << refused.arg(1).arg(2);
+        QTest::newRow("UTF-16BE without a mark") << encoded("UTF-16BE", cjk) << cjk << refused.arg(1).arg(2);
+        QTest::newRow("UTF-16BE with a mark") << encoded("UTF-16BE", mark + cjk) << cjk << refused.arg(1).arg(2);
+        QTest::newRow("UTF-16LE with a mark") << encoded("UTF-16LE", mark + cjk) << cjk << refused.arg(1).arg(2);
+        QTest::newRow("UTF-8 with a mark") << encoded("UTF-8", mark + cjk) << cjk << refused.arg(1).arg(2);
+        QTest::newRow("UTF-16BE with a mark, 41 lines")
+            << encoded("UTF-16BE", mark + lines) << lines << refused.arg(1).arg(2);
+        const QString settings = QString::fromLatin1(page(""));
+        const QString asUtf8 = QString::fromLatin1(encoded("UTF-16BE", settings));
+        QTest::newRow("UTF-16BE under a UTF-8 mark")
+            << "\xEF\xBB\xBF" + encoded("UTF-16BE", settings) << asUtf8 << refused.arg(1).arg(1);
+        const QString inValue = QLatin1String("<Settings>\n<Alpha value=\"a") + QChar(0) + "b\"/></Settings>";
+        QTest::newRow("in a value, UTF-8") << encoded("UTF-8", inValue) << inValue << refused.arg(2).arg(16);
+        const QString inName = QLatin1String("<Settings>\n<Alpha ot") + QChar(0) + "her=\"1\"/></Settings>";
+        QTest::newRow("in an attribute name, UTF-16LE")
+            << encoded("UTF-16LE", mark + inName) << inName << refused.arg(2).arg(10);
+    }
+    void nullCharactersAreRefusedWhereTheyStand()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        // act
+        QDomDocument document;
+        QString reported;
+        const bool read = SettingsReader::readBytes(content, &document, &reported);
+        // assert
+        QVERIFY(!read);
+        QVERIFY2(namesAPlaceIn(reported, text), qPrintable(reported));
+        QCOMPARE(reported, error);
+    }
+
     // Every encoding form the reader tells from the first bytes or the declaration.
     void encodings_data()
     {
@@ -255,6 +321,10 @@ private slots:
         QTest::newRow("references in text and attribute")
             << page("a&#xd;&#13;b&#xa;", " value=\"&#xd;&#xa;&#x9;x\"") << "a\r\rb\n" << "\r\n\tx";
         QTest::newRow("raw CR LF in text") << page("a\r\nb") << "a\nb" << "v";
+        // A text of only blanks is layout, as in files written before; one in
+        // a CDATA section is a value.
+        QTest::newRow("only blanks in text") << page(" \t\n ") << "" << "v";
+        QTest::newRow("only blanks in CDATA") << page("<![CDATA[ \t\n ]]>") << " \t\n " << "v";
         QTest::newRow("raw CR LF in an attribute") << page("", " value=\"a\r\nb\"") << "" << "a b";
     }
     void valuesComeBackAsWritten()

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QVector>
 
+#include <algorithm>
+
 namespace QMWidgets {
 
 namespace {
@@ -60,34 +62,112 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Whether the element, written on its own, reads back: a tag or attribute
-// name that is no XML name, or a character XML cannot hold, would make the
-// whole file unreadable.
+// Appends an item of a node's values to the string: a kind and its data,
+// the data's length first so that no data can pass for another item.
+void appendItem(QString *values, char kind, const QString &data)
+{
+    *values += QLatin1Char(kind) + QString::number(data.size()) + QLatin1Char(':') + data;
+}
+
+void appendValues(const QDomElement &element, QString *values);
+
+// Appends the children of the node as the reader builds them: adjacent texts
+// are one text, and an empty one is none.
+void appendChildValues(const QDomNode &node, QString *values)
+{
+    QString text;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() && !child.isCDATASection()) {
+            text += child.nodeValue();
+            continue;
+        }
+        if (!text.isEmpty())
+            appendItem(values, 't', text);
+        text.clear();
+        if (child.isElement()) {
+            appendValues(child.toElement(), values);
+        } else if (child.isProcessingInstruction()) {
+            appendItem(values, '?', child.toProcessingInstruction().target());
+            appendItem(values, ' ', child.toProcessingInstruction().data());
+        } else {
+            appendItem(values, child.isCDATASection() ? 'c' : child.isComment() ? '!' : '&', child.nodeValue());
+        }
+    }
+    if (!text.isEmpty())
+        appendItem(values, 't', text);
+}
+
+// Appends what a page can read of the element: its name, its attributes (in
+// the order of their names; namespace declarations are written for the
+// element's names and are no values) and its children.
+void appendValues(const QDomElement &element, QString *values)
+{
+    appendItem(values, '<', element.nodeName());
+    QMap<QString, QString> attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QString name = map.item(i).nodeName();
+        if (name != QLatin1String("xmlns") && !name.startsWith(QLatin1String("xmlns:")))
+            attributes.insert(name, map.item(i).nodeValue());
+    }
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        appendItem(values, '=', it.key());
+        appendItem(values, ' ', it.value());
+    }
+    appendChildValues(element, values);
+    *values += QLatin1Char('>');
+}
+
+QString valuesOf(const QDomElement &element)
+{
+    QString values;
+    appendValues(element, &values);
+    return values;
+}
+
+// Whether the element, written on its own, reads back with the same names
+// and values: a tag or attribute name that is no XML name, or a character XML
+// cannot hold, would make the whole file unreadable, and a value that would
+// read back otherwise would load as another.
 bool readsBack(const QDomElement &element)
 {
     QDomDocument single;
     single.appendChild(single.importNode(element, true));
     QDomDocument parsed;
-    return SettingsReader::readText(single.toString(1), &parsed, nullptr);
+    return SettingsReader::readText(single.toString(1), &parsed, nullptr)
+        && valuesOf(parsed.documentElement()) == valuesOf(element);
 }
 
-// Makes every CDATA section below the node that CDATA cannot carry a text
+// Writes every text below the node in a form the reader gives back as it
+// is. A CDATA section that holds a carriage return or "]]>" becomes a text
 // node: an XML reader hands a carriage return in a CDATA section on as a line
-// feed, and a "]]>" would end the section early. In text a carriage return is
-// written as a character reference and ">" as an entity, both read back as
-// they were. The value the page reads with text() is the same.
-void writeAsTextWhereCDataCannot(QDomNode node)
+// feed, and a "]]>" would end the section early, while in text a carriage
+// return is written as a character reference and ">" as an entity, both read
+// back as they were. A text of only spaces, tabs and line feeds becomes a
+// CDATA section: the reader leaves such a text out, as it does the layout
+// between elements, but keeps a CDATA section whole. The value the page
+// reads with text() is the same.
+void keepValuesAsWritten(QDomNode node)
 {
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+    };
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            keepValuesAsWritten(child);
+            continue;
+        }
+        const QString data = child.nodeValue();
+        QDomNode replacement;
         if (child.isCDATASection()) {
-            const QString data = child.toCDATASection().data();
-            if (data.contains(QLatin1Char('\r')) || data.contains(QLatin1String("]]>"))) {
-                const QDomText text = node.ownerDocument().createTextNode(data);
-                node.replaceChild(text, child);
-                child = text;
-            }
-        } else if (child.isElement()) {
-            writeAsTextWhereCDataCannot(child);
+            if (data.contains(QLatin1Char('\r')) || data.contains(QLatin1String("]]>")))
+                replacement = node.ownerDocument().createTextNode(data);
+        } else if (child.isText() && !data.isEmpty() && std::all_of(data.cbegin(), data.cend(), blank)) {
+            replacement = node.ownerDocument().createCDATASection(data);
+        }
+        if (!replacement.isNull()) {
+            node.replaceChild(replacement, child);
+            child = replacement;
         }
     }
 }
@@ -234,7 +314,7 @@ bool SettingsDialog::saveToFile(const QString &fileName, QString *error, QString
         const QDomElement element = page->save(document);
         if (element.isNull())
             continue;
-        writeAsTextWhereCDataCannot(element);
+        keepValuesAsWritten(element);
         if (!readsBack(element)) {
             if (skippedPages)
                 *skippedPages << page->name();

@@ -45,10 +45,13 @@ public:
     // existing file; a folder, device or pipe of that name is never replaced.
     // Returns false and sets *error on failure; *writtenName
     // (when given) is the name used. A page whose element would not read back
-    // by loadFromFile() (its name is no XML name, or a value holds a control
-    // character or half a surrogate pair, say) is left out and named in
-    // *skippedPages. A CDATA section that holds a carriage return or "]]>" is
-    // written as text, where both are escaped and read back as they were.
+    // by loadFromFile() with the same names and values (its name is no XML
+    // name, or a value holds a control character or half a surrogate pair,
+    // say) is left out and named in *skippedPages. A CDATA section that holds
+    // a carriage return or "]]>" is written as text, where both are escaped
+    // and read back as they were; a text of only spaces, tabs and line feeds,
+    // which the reader takes for the layout between elements, is written as
+    // a CDATA section.
     static bool saveToFile(const QString &fileName, QString *error = nullptr,
                            QString *writtenName = nullptr, QStringList *skippedPages = nullptr);
     // Reads a settings file: a regular file of at most 4 MiB, well-formed XML

@@ -37,11 +37,12 @@ struct Place
     int column;
 };
 
-// The place of the character at the offset in the text. Lines end as an XML
-// reader ends them, at LF, CR LF or a lone CR; columns count characters (a
-// surrogate pair is one).
+// The place of the character at the offset in the text, an offset outside
+// it taken as its start or its end. Lines end as an XML reader ends them, at
+// LF, CR LF or a lone CR; columns count characters (a surrogate pair is one).
 Place placeOf(const QString &text, int at)
 {
+    at = qBound(0, at, text.size());
     const QChar *chars = text.constData();
     int line = 1;
     int lineStart = 0;
@@ -64,9 +65,10 @@ Place placeOf(const QString &text, int at)
 // The place an XML reader stopped at, given its offset just past the last
 // character it read: that character, or the start of the next line when it
 // was a line end (the reader itself counts a final CR on the old line until
-// it knows no LF follows).
+// it knows no LF follows). An offset past the end of the text names its end.
 Place readerPlace(const QString &text, int offset)
 {
+    offset = qMin(offset, text.size());
     int at = offset - 1;
     if (at > 0 && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
         --at;
@@ -315,13 +317,25 @@ bool markupWithinLimits(const QString &text, QVector<RawCData> *withCarriageRetu
     return true;
 }
 
-// Refuses a surrogate without its other half: it is no character, and no
-// encoding can write it.
-bool withoutLoneSurrogates(const QString &text, QString *error)
+// Refuses a null character and a surrogate without its other half. XML
+// allows no null character, yet the XML reader lets one pass in an attribute
+// name, and takes a text that starts with "<" and a null, or the reverse, for
+// UTF-16: it would read another text than this one, with offsets that are no
+// places in it. Half a surrogate pair is no character, and no encoding can
+// write it.
+bool withoutBrokenCharacters(const QString &text, QString *error)
 {
     const ushort *units = text.utf16();
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
+        if (units[i] == 0) {
+            const Place place = placeOf(text, i);
+            setError(error, SettingsReader::tr("Line %1, column %2: a null character (U+0000); XML "
+                                               "text holds none.")
+                                .arg(place.line)
+                                .arg(place.column));
+            return false;
+        }
         if ((units[i] & 0xF800) != 0xD800)
             continue;
         if (QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
@@ -363,7 +377,7 @@ bool buildDocument(const QString &withMark, QDomDocument *document, QString *err
     // The reader skips a byte-order mark without counting it; without it its
     // offsets are offsets into the text.
     const QString text = withMark.startsWith(QChar(0xFEFF)) ? withMark.mid(1) : withMark;
-    if (!withoutLoneSurrogates(text, error))
+    if (!withoutBrokenCharacters(text, error))
         return false;
     QVector<RawCData> withCarriageReturns;
     if (!markupWithinLimits(text, &withCarriageReturns, error))
@@ -480,7 +494,7 @@ bool buildDocument(const QString &withMark, QDomDocument *document, QString *err
                                 .arg(MaxNodes));
             return false;
         }
-        const int end = int(reader.characterOffset());
+        const int end = int(qMin(reader.characterOffset(), qint64(text.size())));
         if (token == QXmlStreamReader::StartDocument && reader.documentVersion().isEmpty())
             previousEnd = 0;
         else if (token == QXmlStreamReader::Characters && !reader.isCDATA() && end > 0
