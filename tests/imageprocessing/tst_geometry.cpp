@@ -211,6 +211,44 @@ private slots:
         }
     }
 
+    void borderIsHeldToThePictureBudget_data()
+    {
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QSize>("size"); // invalid: refused
+        QTest::newRow("10 % of 100 x 80") << QSize(100, 80) << 10 << QSize(120, 100);
+        QTest::newRow("within the budget") << QSize(10, 10) << 2000 << QSize(410, 410);
+        // 10002 x 10002 is just over 100 megapixels.
+        QTest::newRow("just over the budget") << QSize(10, 10) << 49960 << QSize();
+        QTest::newRow("10000-pixel border") << QSize(10, 10) << 100000 << QSize();
+        QTest::newRow("wide strip over the budget") << QSize(40000, 1) << 5 << QSize();
+    }
+
+    // A framed picture beyond the decoders' pixel budget is refused before
+    // anything is allocated; ordinary borders are unchanged.
+    void borderIsHeldToThePictureBudget()
+    {
+        QFETCH(QSize, imageSize);
+        QFETCH(int, percent);
+        QFETCH(QSize, size);
+        // arrange
+        const QImage input = numbered(imageSize.width(), imageSize.height());
+        const QColor colour(4, 5, 6);
+        // act
+        const QImage framed = GraphX::addBorder(input, percent, colour);
+        // assert
+        if (!size.isValid()) {
+            QVERIFY(framed.isNull());
+            return;
+        }
+        QCOMPARE(framed.size(), size);
+        const int border = (size.width() - imageSize.width()) / 2;
+        QCOMPARE(framed.pixel(0, 0), colour.rgb());
+        QCOMPARE(framed.pixel(border, border), input.pixel(0, 0));
+        QCOMPARE(framed.pixel(size.width() - border - 1, size.height() - border - 1),
+                 input.pixel(imageSize.width() - 1, imageSize.height() - 1));
+    }
+
     void fitCentresThePicture_data()
     {
         QTest::addColumn<QSize>("imageSize");

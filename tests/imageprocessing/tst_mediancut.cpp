@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace MGraphX;
 
 namespace {
@@ -38,6 +40,29 @@ QImage greyRamp()
         for (int y = 0; y < 2; ++y)
             image.setPixel(x, y, qRgb(x, x, x));
     return image;
+}
+
+// A grey picture of smooth shapes between 20 and 235, as a photo has.
+QImage photoLikeGrey()
+{
+    QImage image(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double shape = 0.6 * std::sin(x * 0.09) * std::cos(y * 0.07)
+                + 0.4 * std::sin((x + 2 * y) * 0.031);
+            const int v = qBound(20, int(127.5 + 107.5 * shape), 235);
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    return image;
+}
+
+double meanGrey(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qRed(image.pixel(x, y));
+    return sum / (double(image.width()) * image.height());
 }
 
 } // namespace
@@ -104,18 +129,28 @@ private slots:
         QTest::addColumn<int>("maxColors");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("dither");
+        QTest::addColumn<bool>("grey"); // the mean grey must stay
         const QImage colourful = gradient();
-        QTest::newRow("16") << colourful << 16 << 16 << false;
-        QTest::newRow("16 dithered") << colourful << 16 << 16 << true;
-        QTest::newRow("2") << colourful << 2 << 2 << false;
-        QTest::newRow("256") << colourful << 256 << 256 << false;
-        QTest::newRow("1 is the mean") << colourful << 1 << 1 << false;
-        QTest::newRow("0 counts as 1") << colourful << 0 << 1 << false;
-        QTest::newRow("negative counts as 1") << colourful << -5 << 1 << false;
-        QTest::newRow("above 256 is clamped") << colourful << 100000 << 256 << false;
-        QTest::newRow("grey 256 gives 129 levels") << greyRamp() << 256 << 129 << false;
-        QTest::newRow("grey 2") << greyRamp() << 2 << 2 << false;
-        QTest::newRow("grey 1") << greyRamp() << 1 << 1 << false;
+        QTest::newRow("16") << colourful << 16 << 16 << false << false;
+        QTest::newRow("16 dithered") << colourful << 16 << 16 << true << false;
+        QTest::newRow("2") << colourful << 2 << 2 << false << false;
+        QTest::newRow("256") << colourful << 256 << 256 << false << false;
+        QTest::newRow("1 is the mean") << colourful << 1 << 1 << false << false;
+        QTest::newRow("0 counts as 1") << colourful << 0 << 1 << false << false;
+        QTest::newRow("negative counts as 1") << colourful << -5 << 1 << false << false;
+        QTest::newRow("above 256 is clamped") << colourful << 100000 << 256 << false << false;
+        QTest::newRow("grey 256 gives 129 levels") << greyRamp() << 256 << 129 << false << true;
+        QTest::newRow("grey 1") << greyRamp() << 1 << 1 << false << false;
+        // Grey levels spread over the greys the picture uses, so its
+        // brightness stays and more than one level survives.
+        const QImage photo = photoLikeGrey();
+        for (int colours : {2, 3, 16}) {
+            for (bool dither : {false, true}) {
+                const QByteArray suffix = QByteArray::number(colours) + (dither ? " dithered" : "");
+                QTest::newRow("grey " + suffix) << greyRamp() << colours << colours << dither << true;
+                QTest::newRow("photo-like grey " + suffix) << photo << colours << colours << dither << true;
+            }
+        }
     }
 
     void paletteNeverExceedsTheBudget()
@@ -124,6 +159,7 @@ private slots:
         QFETCH(int, maxColors);
         QFETCH(int, limit);
         QFETCH(bool, dither);
+        QFETCH(bool, grey);
         ColorReducer reducer(image);
         reducer.setDither(dither);
 
@@ -132,7 +168,12 @@ private slots:
         QCOMPARE(reduced.format(), QImage::Format_Indexed8);
         const int used = coloursOf(reduced).size();
         QVERIFY2(used <= limit, qPrintable(QString::number(used)));
-        QVERIFY(used >= std::min(limit, 2) || limit == 1);
+        QVERIFY2(used >= std::min(limit, 2) || limit == 1, qPrintable(QString::number(used)));
+        if (grey) {
+            const double expected = meanGrey(image), mean = meanGrey(reduced);
+            QVERIFY2(std::abs(mean - expected) <= 4.0,
+                     qPrintable(QString("mean %1, picture %2").arg(mean).arg(expected)));
+        }
     }
 
     void greyPathListsLevelsAscending()

@@ -64,9 +64,25 @@ struct Tables
     u32 rcon[kRconCount] = {};
 };
 
-// The tables from their definitions: inverses by trial, the S-box as the
-// affine image of the inverse, its inverse by search, the powers of x.
-constexpr Tables computeTables()
+// The S-box as the affine image of the inverse table, its inverse, and the
+// round constants as the powers of x.
+constexpr void completeTables(Tables &t)
+{
+    for (int i = 0; i < 256; ++i)
+        t.sbox[i] = affine(t.inverse[i]);
+    for (int i = 0; i < 256; ++i)
+        t.invSbox[t.sbox[i]] = u8(i);
+    t.rcon[0] = 0;
+    u8 power = 1;
+    for (int i = 1; i < kRconCount; ++i) {
+        t.rcon[i] = power;
+        power = xtime(power);
+    }
+}
+
+// The tables from their definitions, the inverses found by trial: what
+// buildTables writes and checks against.
+Tables computeTables()
 {
     Tables t;
     t.inverse[0] = 0;
@@ -76,28 +92,38 @@ constexpr Tables computeTables()
             ++j;
         t.inverse[i] = u8(j);
     }
-    for (int i = 0; i < 256; ++i)
-        t.sbox[i] = affine(t.inverse[i]);
-    for (int v = 0; v < 256; ++v) {
-        int index = 0;
-        while (t.sbox[index] != v)
-            ++index;
-        t.invSbox[v] = u8(index);
+    completeTables(t);
+    return t;
+}
+
+// The same tables at compile time. Trial takes more constant-evaluation
+// steps than some compilers allow, so the inverses come from the powers of
+// the generator 3 instead: a = 3^k has the inverse 3^(255 - k). buildTables
+// in verify mode checks them against the trial.
+constexpr Tables standardTables()
+{
+    u8 power[255] = {};
+    u8 exponent[256] = {};
+    u8 a = 1;
+    for (int k = 0; k < 255; ++k) {
+        power[k] = a;
+        exponent[a] = u8(k);
+        a = u8(a ^ xtime(a)); // a * 3
     }
-    t.rcon[0] = 0;
-    u8 power = 1;
-    for (int i = 1; i < kRconCount; ++i) {
-        t.rcon[i] = power;
-        power = xtime(power);
-    }
+    Tables t;
+    t.inverse[0] = 0;
+    for (int i = 1; i < 256; ++i)
+        t.inverse[i] = power[(255 - exponent[i]) % 255];
+    completeTables(t);
     return t;
 }
 
 static_assert(GF2_8_mult(0x57, 0x13) == 0xFE, "GF(2^8) product");
 static_assert(GF2_8_mult(0xFF, 0x55) == 0xF8, "GF(2^8) product");
 
-constexpr Tables kStandardTables = computeTables();
+constexpr Tables kStandardTables = standardTables();
 static_assert(kStandardTables.sbox[0x00] == 0x63 && kStandardTables.sbox[0x53] == 0xED, "S-box");
+static_assert(kStandardTables.inverse[0x53] == 0xCA && kStandardTables.invSbox[0x63] == 0x00, "inverses");
 
 // The process-wide tables; constant-initialised, so usable before any code runs.
 Tables g_tables = kStandardTables;

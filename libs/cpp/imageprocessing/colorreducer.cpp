@@ -320,16 +320,19 @@ QImage ColorReducer::posterizeSource(int levels) const
     // 0..255 in steps of 255 / L: together L + 1 evenly spaced levels. Integer
     // division keeps the top level at 255 exactly for every L.
     const int c = 255 - levels;
-    uchar tableB[256];
     uchar tableA[256];
-    for (int j = 0; j < 256; ++j)
-        tableB[j] = uchar(c + j * levels / 255);
     for (int u = 0; u < 256; ++u)
         tableA[u] = u < c ? 0 : uchar((u - c) * 255 / levels);
+    uchar table[256];
+    for (int j = 0; j < 256; ++j)
+        table[j] = tableA[c + j * levels / 255];
+    return lookUpSource(table);
+}
 
+QImage ColorReducer::lookUpSource(const uchar *table) const
+{
     ImageProcess planes(sourceImage);
-    planes.applyLut(tableB);
-    planes.applyLut(tableA);
+    planes.applyLut(table);
     return planes.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -338,7 +341,33 @@ QImage ColorReducer::reduceGray()
     // Budgets of 2 and 3 give two levels, so the result never exceeds the
     // budget; larger budgets give maxColors / 2 + 1 levels.
     const int levels = std::max(1, maxColors / 2);
-    QImage picture = posterizeSource(levels);
+
+    // The levels are spread evenly over the greys the picture uses (all of
+    // 0..255 for a full range), and each grey goes to the nearest one, so the
+    // brightness stays. Transparent pixels take no level and do not count.
+    int low = 255, high = 0;
+    for (int y = 0; y < workImage.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(workImage.constScanLine(y));
+        for (int x = 0; x < workImage.width(); ++x) {
+            if (transparentAt(x, y))
+                continue;
+            low = std::min(low, qRed(line[x]));
+            high = std::max(high, qRed(line[x]));
+        }
+    }
+    if (low > high) {
+        low = 0;
+        high = 255;
+    }
+    const int span = high - low;
+    uchar nearestLevel[256];
+    for (int v = 0; v < 256; ++v) {
+        const int offset = qBound(0, v - low, span);
+        // Halves round up; integer level values keep the top level at high.
+        const int k = span == 0 ? 0 : (2 * offset * levels + span) / (2 * span);
+        nearestLevel[v] = uchar(low + (span == 0 ? 0 : k * span / levels));
+    }
+    QImage picture = lookUpSource(nearestLevel);
     if (picture.isNull())
         return QImage();
 
@@ -352,8 +381,18 @@ QImage ColorReducer::reduceGray()
     }
     std::sort(grayTable.begin(), grayTable.end());
 
-    if (dither)
-        picture = ditherFloydSteinberg(workImage, grayTable);
+    // Error diffusion picks among the levels only: the white fillers after
+    // them are no level of a picture that stops short of white.
+    if (dither) {
+        QVector<QRgb> usedLevels;
+        for (const QRgb level : qAsConst(grayTable)) {
+            if (level != 0xFFFFFFFFu)
+                usedLevels.append(level);
+        }
+        if (high == 255)
+            usedLevels.append(0xFFFFFFFFu);
+        picture = ditherFloydSteinberg(workImage, usedLevels);
+    }
     if (sourceImage.hasAlphaChannel())
         grayTable[255] = 0;
 

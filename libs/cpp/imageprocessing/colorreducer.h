@@ -14,8 +14,9 @@ namespace MGraphX {
 // pixel-weighted means of the bin values (multiples of 8, with the top bin of
 // all three channels giving white). Pictures with an alpha channel reserve
 // index 255 as fully transparent for pixels of alpha 126 or less. Entirely
-// grey pictures are posterised to evenly spaced grey levels when grey
-// detection is on.
+// grey pictures are posterised when grey detection is on: to evenly spaced
+// grey levels from the darkest to the lightest grey the picture uses, each
+// grey taking the nearest level, so the brightness stays.
 //
 // Build one reducer per picture, set the flags, then call reduce or
 // reduceGrayLevels once: reduce overwrites the histogram with palette indices.
@@ -66,6 +67,8 @@ protected:
     bool transparentAt(int x, int y) const;
     // The source posterised to L + 1 levels per channel, opaque ARGB32.
     QImage posterizeSource(int levels) const;
+    // The source with table applied to its red, green and blue, opaque ARGB32.
+    QImage lookUpSource(const uchar *table) const;
 
     QVector<int> histogram;
     QVector<int> colors;

@@ -4,6 +4,7 @@
 #include "colorreducer.h"
 #include "filehelpers.h"
 #include "imagedecoder.h"
+#include "imageheader.h"
 #include "imageprocesst.h"
 #include "textcodecs.h"
 
@@ -1116,7 +1117,10 @@ QImage GraphX::addBorder(const QImage &image, int percent, const QColor &colour)
     const int w = source.width(), h = source.height();
     const qint64 border = std::max<qint64>(0, qint64(qint64(percent) * w / 100.0));
     const qint64 newWidth = w + 2 * border, newHeight = h + 2 * border;
-    if (newWidth > 0x7fff'ffff / 4 || newHeight > 0x7fff'ffff / 4)
+    // Held to the decoders' budget before anything is allocated; each side
+    // is bounded first so that the area cannot overflow.
+    if (newWidth > ImageHeader::MaxPixels || newHeight > ImageHeader::MaxPixels
+        || newWidth * newHeight > ImageHeader::MaxPixels)
         return QImage();
     QImage result(int(newWidth), int(newHeight), source.format());
     if (result.isNull())

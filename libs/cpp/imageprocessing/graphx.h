@@ -139,7 +139,8 @@ public:
     static QImage rotateRight(const QImage &image);
     static QImage rotate180(const QImage &image);
     // A border of percent * width / 100 pixels (truncated) on all four sides;
-    // negative percentages add none.
+    // negative percentages add none. A framed picture of more pixels than
+    // ImageHeader::MaxPixels, the decoders' budget, gives a null image.
     static QImage addBorder(const QImage &image, int percent, const QColor &colour);
     // Scales into size keeping the aspect ratio and centres the picture on fill.
     static QImage fitIntoSize(const QImage &image, const QSize &size, const QColor &fill);
