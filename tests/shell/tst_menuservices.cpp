@@ -1,13 +1,24 @@
+#include "aboutdialog.h"
 #include "app.h"
+#include "appmenu.h"
 #include "helpdialog.h"
 #include "modalanswerer.h"
+#include "openerprocess.h"
 #include "platforminfo.h"
+#include "standinopener.h"
 #include "testmain.h"
 #include "urlrecorder.h"
 
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrlQuery>
+
+#include <csignal>
+#include <memory>
 
 using QMWidgets::App;
 
@@ -199,6 +210,87 @@ private slots:
             web ? "https://127.0.0.1/redirect/social/share.php?link=" + facebook : facebook;
         QCOMPARE(opened().size(), 1);
         QCOMPARE(opened().first(), QUrl(expected, QUrl::TolerantMode));
+    }
+
+    // Links the opener could not take are said, whether no program started
+    // or the opener failed, with the link it was given.
+    void linksSayWhyNothingOpened_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("openerStatus"); // the stand-in opener's; -1: no program starts
+        QTest::addColumn<int>("killedBy");
+        QTest::addColumn<QString>("said");
+        const QString none = QStringLiteral("\"%1\" could not be opened: no program could be "
+                                            "started to open it. This system may have no web browser.");
+        const QString privacy = QStringLiteral("https://127.0.0.1/privacy.html");
+        const QString site = QStringLiteral("https://127.0.0.1/intl/");
+        QTest::newRow("menu entry, no program") << "menu" << -1 << 0 << none.arg(privacy);
+        QTest::newRow("menu entry, opener finds no browser")
+            << "menu" << 3 << 0
+            << "\"" + privacy + "\" could not be opened: xdg-open found no web browser to use (exit status 3).";
+        QTest::newRow("About link, no program") << "about" << -1 << 0 << none.arg(site);
+        QTest::newRow("About link, opener killed")
+            << "about" << 0 << int(SIGKILL)
+            << "\"" + site + "\" could not be opened: xdg-open stopped unexpectedly.";
+        // The video and its page are tried first without a word; the support
+        // page, tried last, is the one said.
+        QTest::newRow("help video, no program") << "video" << -1 << 0 << none.arg(site);
+    }
+
+    void linksSayWhyNothingOpened()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, openerStatus);
+        QFETCH(int, killedBy);
+        QFETCH(QString, said);
+        // arrange: no program takes web pages, or the desktop's opener is a
+        // stand-in that fails
+        std::unique_ptr<StandInOpener> opener;
+        if (openerStatus >= 0) {
+            opener = std::make_unique<StandInOpener>(openerStatus, killedBy);
+            App::setLinkOpener(QStringLiteral("xdg-open"));
+        } else {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        }
+        auto restore = qScopeGuard([] {
+            App::setLinkOpener(QString());
+            UrlRecorder::instance()->install();
+        });
+        app()->setPrivacyPolicyUrl(QStringLiteral("https://127.0.0.1/privacy.html"));
+        QMWidgets::AppMenu menu;
+        QMWidgets::AboutDialog about;
+        QMWidgets::HelpDialog help;
+        help.setVideoUrl(QStringLiteral("https://127.0.0.1/video"));
+        QString warned;
+        ModalAnswerer warning(
+            [&](QWidget *box) {
+                warned = ModalAnswerer::labelTexts(box);
+                ModalAnswerer::pressKey(box, Qt::Key_Escape);
+            },
+            60000);
+        warning.setClassName("QMWidgets::MMessageBox");
+
+        // act
+        if (entry == "menu") {
+            QAction *privacy = nullptr;
+            for (QAction *action : menu.actions()) {
+                if (action->text() == QLatin1String("Privacy Policy"))
+                    privacy = action;
+            }
+            QVERIFY(privacy);
+            privacy->trigger();
+        } else if (entry == "about") {
+            emit about.findChild<QLabel *>(QStringLiteral("AboutInfoLabel"))
+                ->linkActivated(QStringLiteral("https://127.0.0.1/intl/"));
+        } else {
+            help.findChild<QPushButton *>(QStringLiteral("VideoButton"))->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(OpenerProcess::running() == 0, 60000);
+
+        // assert: the first warning names the link and why it failed
+        QVERIFY(opened().isEmpty());
+        QVERIFY(warning.answered());
+        QVERIFY2(warned.contains(said), qPrintable(warned));
     }
 
     void modalDialogsRunAndGo_data()
