@@ -13,12 +13,10 @@
 #include "urlrecorder.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -316,19 +314,8 @@ void TestImageViewer::openingSaysWhyNothingOpened()
     QFETCH(QString, cause);
     // arrange: no program takes web pages or files, or the desktop's opener
     // is a stand-in that fails
-    std::unique_ptr<StandInOpener> opener;
-    if (openerStatus >= 0) {
-        opener = std::make_unique<StandInOpener>(openerStatus, killedBy);
-        App::setLinkOpener(QStringLiteral("xdg-open"));
-    } else {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    }
+    const FailingOpener opener(openerStatus, killedBy, {"http", "file"});
     UrlRecorder::instance()->clear();
-    auto restore = qScopeGuard([] {
-        App::setLinkOpener(QString());
-        UrlRecorder::instance()->install();
-    });
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString photo = dir.filePath(QStringLiteral("photo #1.png"));

@@ -10,15 +10,14 @@
 #include "urlrecorder.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <csignal>
-#include <memory>
 
 using QMWidgets::App;
 
@@ -245,30 +244,24 @@ private slots:
         QFETCH(QString, said);
         // arrange: no program takes web pages, or the desktop's opener is a
         // stand-in that fails
-        std::unique_ptr<StandInOpener> opener;
-        if (openerStatus >= 0) {
-            opener = std::make_unique<StandInOpener>(openerStatus, killedBy);
-            App::setLinkOpener(QStringLiteral("xdg-open"));
-        } else {
-            QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        }
-        auto restore = qScopeGuard([] {
-            App::setLinkOpener(QString());
-            UrlRecorder::instance()->install();
-        });
+        const FailingOpener opener(openerStatus, killedBy, {"https"});
         app()->setPrivacyPolicyUrl(QStringLiteral("https://127.0.0.1/privacy.html"));
         QMWidgets::AppMenu menu;
         QMWidgets::AboutDialog about;
         QMWidgets::HelpDialog help;
         help.setVideoUrl(QStringLiteral("https://127.0.0.1/video"));
-        QString warned;
-        ModalAnswerer warning(
-            [&](QWidget *box) {
-                warned = ModalAnswerer::labelTexts(box);
-                ModalAnswerer::pressKey(box, Qt::Key_Escape);
-            },
-            60000);
-        warning.setClassName("QMWidgets::MMessageBox");
+        // Every warning is answered and kept, so that a second one fails the
+        // test instead of waiting for an answer.
+        QStringList warnings;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&warnings] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (box && box->inherits("QMWidgets::MMessageBox")) {
+                warnings << ModalAnswerer::labelTexts(box);
+                box->reject();
+            }
+        });
+        answerer.start(20);
 
         // act
         if (entry == "menu") {
@@ -287,10 +280,10 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(OpenerProcess::running() == 0, 60000);
 
-        // assert: the first warning names the link and why it failed
+        // assert: one warning, naming the link and why it failed
         QVERIFY(opened().isEmpty());
-        QVERIFY(warning.answered());
-        QVERIFY2(warned.contains(said), qPrintable(warned));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(said), qPrintable(warnings.first()));
     }
 
     void modalDialogsRunAndGo_data()
