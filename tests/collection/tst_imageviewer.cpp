@@ -1,21 +1,29 @@
 #include "app.h"
+#include "communitybutton.h"
 #include "fifowatch.h"
 #include "filesizelimit.h"
 #include "imagearea.h"
 #include "imageviewer.h"
+#include "modalanswerer.h"
+#include "openerprocess.h"
 #include "picturebytes.h"
 #include "readertargets.h"
+#include "standinopener.h"
 #include "testmain.h"
 #include "urlrecorder.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -36,6 +44,8 @@ private slots:
     void systemPreviewWritesFileAndOpensIt();
     void systemPreviewWithoutPictureOpensNothing();
     void systemPreviewFailedWriteOpensNothing();
+    void openingSaysWhyNothingOpened_data();
+    void openingSaysWhyNothingOpened();
     void loadingAFileShowsOnlyPicturesWithinTheBudget_data();
     void loadingAFileShowsOnlyPicturesWithinTheBudget();
 };
@@ -273,6 +283,81 @@ void TestImageViewer::systemPreviewFailedWriteOpensNothing()
     QFile file(ImageViewer::previewFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), earlier);
+}
+
+void TestImageViewer::openingSaysWhyNothingOpened_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("openerStatus"); // the stand-in opener's; -1: no program starts
+    QTest::addColumn<int>("killedBy");
+    QTest::addColumn<QString>("cause");
+    const QString none =
+        QStringLiteral("no program could be started to open it. This system may have no %1.");
+    const QString file = QStringLiteral("program for this kind of file");
+    QTest::newRow("community button, no program") << "community" << -1 << 0
+                                                   << none.arg("web browser");
+    QTest::newRow("community button, opener finds no browser")
+        << "community" << 3 << 0 << "xdg-open found no web browser to use (exit status 3).";
+    QTest::newRow("open file, no program") << "open file" << -1 << 0 << none.arg(file);
+    QTest::newRow("open file, opener killed") << "open file" << 0 << int(SIGKILL)
+                                              << "xdg-open stopped unexpectedly.";
+    QTest::newRow("preview button, no program") << "preview" << -1 << 0 << none.arg(file);
+    QTest::newRow("preview button, opener fails")
+        << "preview" << 4 << 0 << "xdg-open could not open it (exit status 4).";
+}
+
+void TestImageViewer::openingSaysWhyNothingOpened()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, openerStatus);
+    QFETCH(int, killedBy);
+    QFETCH(QString, cause);
+    // arrange: no program takes web pages or files, or the desktop's opener
+    // is a stand-in that fails
+    const FailingOpener opener(openerStatus, killedBy, {"http", "file"});
+    UrlRecorder::instance()->clear();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString photo = dir.filePath(QStringLiteral("photo #1.png"));
+    QVERIFY(picture(4, 4).save(photo, "PNG"));
+    ImageViewer viewer;
+    viewer.slotLoad(picture(6, 6).toImage());
+    CommunityButton community;
+    const QString page = QStringLiteral("http://127.0.0.1:7/community");
+    community.setFaceBookUrl(page);
+    QString said;
+    ModalAnswerer warning(
+        [&](QWidget *box) {
+            said = ModalAnswerer::labelTexts(box);
+            ModalAnswerer::pressKey(box, Qt::Key_Escape);
+        },
+        60000);
+    warning.setClassName("QMWidgets::MMessageBox");
+
+    // act
+    QString shown;
+    if (entry == "community") {
+        shown = page;
+        QAction *faceBook = nullptr;
+        for (QAction *action : community.menu()->actions()) {
+            if (action->text() == QLatin1String("FaceBook"))
+                faceBook = action;
+        }
+        QVERIFY(faceBook);
+        faceBook->trigger();
+    } else if (entry == "open file") {
+        shown = QDir::toNativeSeparators(photo);
+        ImageViewer::openFile(photo);
+    } else {
+        shown = QDir::toNativeSeparators(ImageViewer::previewFilePath());
+        viewer.findChild<QPushButton *>(QStringLiteral("SysPreviewButton"))->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(OpenerProcess::running() == 0, 60000);
+
+    // assert: the warning names what failed and why
+    QVERIFY(UrlRecorder::instance()->urls().isEmpty());
+    QVERIFY(warning.answered());
+    QVERIFY2(said.contains("\"" + shown + "\" could not be opened: " + cause), qPrintable(said));
 }
 
 void TestImageViewer::loadingAFileShowsOnlyPicturesWithinTheBudget_data()

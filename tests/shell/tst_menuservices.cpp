@@ -1,13 +1,23 @@
+#include "aboutdialog.h"
 #include "app.h"
+#include "appmenu.h"
 #include "helpdialog.h"
 #include "modalanswerer.h"
+#include "openerprocess.h"
 #include "platforminfo.h"
+#include "standinopener.h"
 #include "testmain.h"
 #include "urlrecorder.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <csignal>
 
 using QMWidgets::App;
 
@@ -199,6 +209,81 @@ private slots:
             web ? "https://127.0.0.1/redirect/social/share.php?link=" + facebook : facebook;
         QCOMPARE(opened().size(), 1);
         QCOMPARE(opened().first(), QUrl(expected, QUrl::TolerantMode));
+    }
+
+    // Links the opener could not take are said, whether no program started
+    // or the opener failed, with the link it was given.
+    void linksSayWhyNothingOpened_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("openerStatus"); // the stand-in opener's; -1: no program starts
+        QTest::addColumn<int>("killedBy");
+        QTest::addColumn<QString>("said");
+        const QString none = QStringLiteral("\"%1\" could not be opened: no program could be "
+                                            "started to open it. This system may have no web browser.");
+        const QString privacy = QStringLiteral("https://127.0.0.1/privacy.html");
+        const QString site = QStringLiteral("https://127.0.0.1/intl/");
+        QTest::newRow("menu entry, no program") << "menu" << -1 << 0 << none.arg(privacy);
+        QTest::newRow("menu entry, opener finds no browser")
+            << "menu" << 3 << 0
+            << "\"" + privacy + "\" could not be opened: xdg-open found no web browser to use (exit status 3).";
+        QTest::newRow("About link, no program") << "about" << -1 << 0 << none.arg(site);
+        QTest::newRow("About link, opener killed")
+            << "about" << 0 << int(SIGKILL)
+            << "\"" + site + "\" could not be opened: xdg-open stopped unexpectedly.";
+        // The video and its page are tried first without a word; the support
+        // page, tried last, is the one said.
+        QTest::newRow("help video, no program") << "video" << -1 << 0 << none.arg(site);
+    }
+
+    void linksSayWhyNothingOpened()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, openerStatus);
+        QFETCH(int, killedBy);
+        QFETCH(QString, said);
+        // arrange: no program takes web pages, or the desktop's opener is a
+        // stand-in that fails
+        const FailingOpener opener(openerStatus, killedBy, {"https"});
+        app()->setPrivacyPolicyUrl(QStringLiteral("https://127.0.0.1/privacy.html"));
+        QMWidgets::AppMenu menu;
+        QMWidgets::AboutDialog about;
+        QMWidgets::HelpDialog help;
+        help.setVideoUrl(QStringLiteral("https://127.0.0.1/video"));
+        // Every warning is answered and kept, so that a second one fails the
+        // test instead of waiting for an answer.
+        QStringList warnings;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&warnings] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (box && box->inherits("QMWidgets::MMessageBox")) {
+                warnings << ModalAnswerer::labelTexts(box);
+                box->reject();
+            }
+        });
+        answerer.start(20);
+
+        // act
+        if (entry == "menu") {
+            QAction *privacy = nullptr;
+            for (QAction *action : menu.actions()) {
+                if (action->text() == QLatin1String("Privacy Policy"))
+                    privacy = action;
+            }
+            QVERIFY(privacy);
+            privacy->trigger();
+        } else if (entry == "about") {
+            emit about.findChild<QLabel *>(QStringLiteral("AboutInfoLabel"))
+                ->linkActivated(QStringLiteral("https://127.0.0.1/intl/"));
+        } else {
+            help.findChild<QPushButton *>(QStringLiteral("VideoButton"))->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(OpenerProcess::running() == 0, 60000);
+
+        // assert: one warning, naming the link and why it failed
+        QVERIFY(opened().isEmpty());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(said), qPrintable(warnings.first()));
     }
 
     void modalDialogsRunAndGo_data()

@@ -169,8 +169,6 @@ signals:
     void atUserLogout();
     // A termination signal arrived (see catchTerminationSignals).
     void atTerminationRequest(int signalNumber);
-    // Offered for connections; nothing emits it on this platform.
-    void atWorkspaceChanged();
 
 private:
     bool inStandBy = false;

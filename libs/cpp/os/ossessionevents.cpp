@@ -98,13 +98,10 @@ OsSessionEvents::OsSessionEvents(QObject *parent)
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
-    const bool sleep = bus.connect(kLoginService, kLoginPath, kLoginManager,
-                                   QStringLiteral("PrepareForSleep"), this,
-                                   SLOT(slotPrepareForSleep(bool)));
-    const bool shutdown = bus.connect(kLoginService, kLoginPath, kLoginManager,
-                                      QStringLiteral("PrepareForShutdown"), this,
-                                      SLOT(slotPrepareForShutdown(bool)));
-    m_onSystemBus = sleep || shutdown;
+    bus.connect(kLoginService, kLoginPath, kLoginManager, QStringLiteral("PrepareForSleep"), this,
+                SLOT(slotPrepareForSleep(bool)));
+    bus.connect(kLoginService, kLoginPath, kLoginManager, QStringLiteral("PrepareForShutdown"),
+                this, SLOT(slotPrepareForShutdown(bool)));
 }
 
 void OsSessionEvents::slotPrepareForSleep(bool sleeping)

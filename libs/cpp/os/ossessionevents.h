@@ -18,9 +18,6 @@ class OsSessionEvents : public QObject
 public:
     explicit OsSessionEvents(QObject *parent = nullptr);
 
-    // True when the login manager's signals are connected.
-    bool isConnectedToSystemBus() const { return m_onSystemBus; }
-
     // Installs the handlers of SIGTERM, SIGINT and SIGHUP (once per process;
     // one ignored at that moment stays ignored) and reads what they write to
     // their pipe; each signal then gives terminationSignal(). False when that
@@ -42,6 +39,5 @@ private slots:
     void slotReadTerminationSignals();
 
 private:
-    bool m_onSystemBus = false;
     QSocketNotifier *m_signalNotifier = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "imagearea.h"
 #include "imagedecoder.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -116,10 +116,15 @@ void ImageViewer::setNavigationHidden(bool hidden)
 
 void ImageViewer::openFile(const QString &fileOrUrl)
 {
-    if (QFileInfo::exists(fileOrUrl))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileOrUrl));
-    else
-        QDesktopServices::openUrl(QUrl(fileOrUrl, QUrl::TolerantMode));
+    // An empty name opens nothing, as the desktop would.
+    if (fileOrUrl.trimmed().isEmpty())
+        return;
+    if (QFileInfo::exists(fileOrUrl)) {
+        App::openUrlOrWarn(QUrl::fromLocalFile(fileOrUrl), QDir::toNativeSeparators(fileOrUrl),
+                           tr("Open"));
+    } else {
+        App::openUrlOrWarn(QUrl(fileOrUrl, QUrl::TolerantMode), fileOrUrl, tr("Open"));
+    }
 }
 
 QString ImageViewer::previewFilePath()
@@ -199,7 +204,8 @@ void ImageViewer::slotSysPreview()
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "png") || !file.flush()
         || !file.commit())
         return;
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (App::openUrlOrWarn(QUrl::fromLocalFile(path), QDir::toNativeSeparators(path),
+                           tr("Open with Preview"), this))
         emit systemPreviewOpened();
 }
 

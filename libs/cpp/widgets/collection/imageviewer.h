@@ -25,7 +25,9 @@ public:
     void setNavigationHidden(bool hidden);
 
     // Opens an existing file as a local file URL, anything else as a URL
-    // parsed in tolerant mode; the desktop's answer is ignored.
+    // parsed in tolerant mode, through App::openUrlOrWarn(): when no program
+    // could be started or the opener fails, a warning says so. An empty name
+    // opens nothing.
     static void openFile(const QString &fileOrUrl);
 
     // The file slotSysPreview() writes: the work folder plus "preview.png".
@@ -49,6 +51,9 @@ public slots:
     void slotFitScreen();
     void slotIncZoom();
     void slotDecZoom();
+    // Writes the picture to previewFilePath() and opens it as openFile()
+    // does, warning over this viewer; systemPreviewOpened() when a program
+    // started.
     void slotSysPreview();
     void slotShowInfo();
 

@@ -24,6 +24,7 @@
 #include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScreen>
@@ -916,29 +917,66 @@ QString App::siteUrlDe()
     return SiteConfig::siteUrlDe();
 }
 
-bool App::openLink(const QString &link)
+namespace {
+
+// What the desktop lacks when nothing takes the URL, as a warning names it.
+QString missingProgramFor(const QUrl &url)
 {
-    if (link.isEmpty())
-        return false;
-    if (!SiteConfig::isRealLink(link))
-        return false;
-    const QUrl url(link, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    const QString missing = scheme == QLatin1String("mailto")
-        ? tr("e-mail program")
-        : scheme == QLatin1String("http") || scheme == QLatin1String("https")
-            ? tr("web browser")
-            : tr("program for %1 links").arg(scheme);
-    return openUrlWatched(url, missing, instance(), [link](const QString &cause) {
-        MMessageBox::warning(activeWindow(), tr("Open Link"),
-                             tr("\"%1\" could not be opened: %2.").arg(link, cause),
-                             QMessageBox::Ok);
-    });
+    if (scheme == QLatin1String("mailto"))
+        return App::tr("e-mail program");
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return App::tr("web browser");
+    if (scheme.isEmpty() || scheme == QLatin1String("file"))
+        return App::tr("program for this kind of file");
+    return App::tr("program for %1 links").arg(scheme);
 }
 
-QString App::linkOpener()
+// openUrlOrWarn(), which says that no program started only when asked to.
+bool openWarningOfFailure(const QUrl &url, const QString &shown, const QString &title,
+                          QWidget *parent, bool sayNotStarted)
 {
-    return Os::linkOpener();
+    const QString missing = missingProgramFor(url);
+    const QPointer<QWidget> over(parent);
+    auto warn = [over, shown, title](const QString &why) {
+        // Without a parent, or once it is gone, over the active window.
+        MMessageBox::warning(over ? over.data() : App::activeWindow(), title,
+                             App::tr("\"%1\" could not be opened: %2.").arg(shown, why),
+                             QMessageBox::Ok);
+    };
+    if (App::openUrlWatched(url, missing, App::instance(), warn))
+        return true;
+    if (sayNotStarted) {
+        warn(App::tr("no program could be started to open it. This system may have no %1")
+                 .arg(missing));
+    }
+    return false;
+}
+
+bool openRealLink(const QString &link, bool sayNotStarted)
+{
+    if (link.isEmpty() || !SiteConfig::isRealLink(link))
+        return false;
+    return openWarningOfFailure(QUrl(link, QUrl::TolerantMode), link, App::tr("Open Link"),
+                                nullptr, sayNotStarted);
+}
+
+} // namespace
+
+bool App::openLink(const QString &link)
+{
+    return openRealLink(link, true);
+}
+
+bool App::tryOpenLink(const QString &link)
+{
+    return openRealLink(link, false);
+}
+
+bool App::openUrlOrWarn(const QUrl &url, const QString &shown, const QString &title,
+                        QWidget *parent)
+{
+    return openWarningOfFailure(url, shown, title, parent, true);
 }
 
 void App::setLinkOpener(const QString &program)

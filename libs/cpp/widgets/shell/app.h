@@ -201,16 +201,25 @@ public:
     static QString siteUrlNet();
     static QString siteUrlDe();
 
-    // Opens a link (tolerant parsing) through openUrlWatched(): a failure
-    // the opener reports later is told in a warning that names the link and
-    // the cause. Returns whether a program started. Empty links and links
-    // that name a placeholder host anywhere (SiteConfig::isRealLink false)
-    // open nothing.
+    // Opens a link (tolerant parsing) through openUrlOrWarn() under the
+    // title "Open Link": no program started, or the opener failing later, is
+    // told in a warning that names the link. Returns whether a program
+    // started. Empty links and links that name a placeholder host anywhere
+    // (SiteConfig::isRealLink false) open nothing and warn of nothing.
     static bool openLink(const QString &link);
-    // Os::linkOpener(), Os::setLinkOpener() and Os::openUrlWatched(): the
-    // program Show, Share by e-mail, Contact Us and openLink() hand their
-    // links to, watched for how it ends.
-    static QString linkOpener();
+    // As openLink(), except that nothing is said when no program could be
+    // started: for a caller that then tries another address. A later
+    // failure of the opener is still told.
+    static bool tryOpenLink(const QString &link);
+    // Opens the URL through openUrlWatched() and warns, under title, over
+    // parent (else the active window), when no program could be started or
+    // the opener fails later: "\"<shown>\" could not be opened: <why>."
+    // Returns whether a program started.
+    static bool openUrlOrWarn(const QUrl &url, const QString &shown, const QString &title,
+                              QWidget *parent = nullptr);
+    // Os::setLinkOpener() and Os::openUrlWatched(): the program Show, Share
+    // by e-mail, Contact Us and openLink() hand their links to, watched for
+    // how it ends.
     static void setLinkOpener(const QString &program);
     static bool openUrlWatched(const QUrl &url, const QString &missing, const QObject *context,
                                std::function<void(const QString &cause)> failed);

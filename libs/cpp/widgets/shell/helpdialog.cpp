@@ -111,7 +111,8 @@ void HelpDialog::slotWatchVideo()
 {
     if (m_videoUrl.isEmpty())
         return;
-    if (App::openLink(m_videoUrl))
+    // Only the support page, tried last, says that nothing could open it.
+    if (App::tryOpenLink(m_videoUrl))
         return;
 
     // The video site is not reachable: try the same video on the maker's own
@@ -121,7 +122,7 @@ void HelpDialog::slotWatchVideo()
     QString address = replacePrefix(m_videoUrl, SiteConfig::videoShortLinkPrefix(), pagePrefix);
     if (!address.startsWith(pagePrefix))
         address = replacePrefix(m_videoUrl, SiteConfig::videoWatchPrefix(), pagePrefix);
-    if (App::openLink(address))
+    if (App::tryOpenLink(address))
         return;
     if (App::instance())
         App::instance()->slotSupportPage();
