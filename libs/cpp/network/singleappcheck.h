@@ -46,8 +46,8 @@ public:
 
     // Sends the text to the first instance. False for the first instance
     // itself and when connecting or writing stood still for a second (the
-    // receiver likewise drops a message whose sender stays silent that long);
-    // failures go to the debug log only.
+    // receiver likewise drops a message whose sender, once it started, stays
+    // silent that long); failures go to the debug log only.
     bool sendMessage(const QString &message);
 
     // The name of the segment for a key: the key, "-" and the id of the user
