@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -12,19 +13,24 @@
 #include <QRandomGenerator>
 #include <QSharedMemory>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using QMRequest::SingleAppCheck;
@@ -54,7 +60,7 @@ QString uniqueKey()
 //   --drip KEY MS   starts a marked text and adds a byte every MS ms, never
 //                   its end; prints "connected" once connected and "sent N"
 //                   with the bytes it added when the first instance drops
-//                   it; exit 0 dropped, 3 connecting failed, 5 sent for 20 s
+//                   it; exit 0 dropped, 3 connecting failed, 5 sent for 40 s
 //                   without being dropped
 //   --squat PATH    another user's server: listens at PATH (making its folder,
 //                   open to all, when missing), prints "ready", then prints
@@ -99,7 +105,7 @@ int runChild(int argc, char *argv[])
         QTimer drip;
         int sent = 0;
         QObject::connect(&drip, &QTimer::timeout, [&] {
-            if (sent >= 20000 / intervalMs)
+            if (sent >= 40000 / intervalMs)
                 QCoreApplication::exit(5);
             socket.write("d");
             ++sent;
@@ -252,7 +258,7 @@ private slots:
     void secondProcessSendsToFirst_data()
     {
         QTest::addColumn<QByteArray>("message");
-        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<bool>("delivered"); // else dropped as too large
         QTest::newRow("short") << QByteArray("open /tmp/a b.png") << true;
         // Larger than one socket buffer: arrives in several pieces.
         QByteArray big(3 * 1024 * 1024, 'x');
@@ -278,7 +284,8 @@ private slots:
         child.closeWriteChannel();
 
         if (!delivered) {
-            // Dropped: a message sent after it is the only one heard.
+            // Dropped, saying why: a message sent after it is the only one heard.
+            QTest::ignoreMessage(QtDebugMsg, "Single instance: incomplete message dropped: \"the message is too large\"");
             QSignalSpy ended(&child, SIGNAL(finished(int, QProcess::ExitStatus)));
             QVERIFY(child.state() == QProcess::NotRunning || ended.wait(30000));
             QProcess next;
@@ -297,6 +304,135 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString().toUtf8(), message);
+    }
+
+    // Peers that send at once more than the first instance holds wait: it
+    // takes from them no more than its budget for unfinished messages (65 MiB
+    // and a byte, plus what a connection's socket and the kernel buffer ahead),
+    // and every message arrives whole. So does the largest message after its
+    // sender stayed silent longer than a second at the start, as ours may
+    // while it builds a large text on a busy machine.
+    void peersBeyondTheBudgetWaitAndArriveWhole_data()
+    {
+        QTest::addColumn<int>("peers");
+        QTest::addColumn<int>("bytesEach"); // of text, between the mark and the NUL
+        QTest::addColumn<int>("silentMs"); // before a peer's first byte
+        QTest::newRow("three peers of 40 MiB at once") << 3 << 40 * 1024 * 1024 << 0;
+        QTest::newRow("twenty peers of 6 MiB at once") << 20 << 6 * 1024 * 1024 << 0;
+        QTest::newRow("the largest message after 2 s of silence") << 1 << 64 * 1024 * 1024 - 3 << 2000;
+    }
+    void peersBeyondTheBudgetWaitAndArriveWhole()
+    {
+        QFETCH(int, peers);
+        QFETCH(int, bytesEach);
+        QFETCH(int, silentMs);
+        // arrange: the first instance, and peers on this thread that connect
+        // at once and never give up: plain sockets with a small kernel
+        // buffer, written without blocking, so the bytes each has handed
+        // over are the bytes the first instance took, give or take that
+        // buffer
+        const QString key = uniqueKey();
+        SingleAppCheck first(key);
+        const qint64 total = 3 + qint64(bytesEach) + 1;
+        const qint64 bound = 64 * 1024 * 1024 + 1024 * 1024 + 1 + qint64(peers) * 256 * 1024;
+        struct Peer
+        {
+            int fd = -1;
+            qint64 sent = 0;
+            bool delivered = false;
+            std::unique_ptr<QSocketNotifier> writable;
+            ~Peer()
+            {
+                writable.reset();
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        };
+        std::vector<Peer> all(static_cast<size_t>(peers));
+        qint64 mostInFlight = 0;
+        bool refused = false;
+        const auto inFlight = [&] {
+            qint64 sum = 0;
+            for (const Peer &peer : all)
+                sum += peer.delivered ? 0 : peer.sent;
+            mostInFlight = qMax(mostInFlight, sum);
+        };
+        int wrong = 0;
+        connect(&first, &SingleAppCheck::messageAvailable, this, [&](const QString &message) {
+            const int index = message.isEmpty() ? -1 : message.at(0).unicode() - 'a';
+            if (index < 0 || index >= peers || all[size_t(index)].delivered || message.size() != bytesEach
+                || message.count(QChar('a' + index)) != bytesEach) {
+                ++wrong;
+                return;
+            }
+            all[size_t(index)].delivered = true;
+            inFlight();
+        });
+        const QByteArray path = QFile::encodeName(SingleAppCheck::serverName(key));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::copy(path.begin(), path.end(), address.sun_path);
+        for (int i = 0; i < peers; ++i) {
+            Peer &peer = all[size_t(i)];
+            peer.fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(peer.fd >= 0);
+            const int sendBuffer = 32 * 1024;
+            QCOMPARE(::setsockopt(peer.fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer), 0);
+            QCOMPARE(::connect(peer.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+            QCOMPARE(::fcntl(peer.fd, F_SETFL, ::fcntl(peer.fd, F_GETFL) | O_NONBLOCK), 0);
+            const char letter = char('a' + i);
+            peer.writable.reset(new QSocketNotifier(peer.fd, QSocketNotifier::Write));
+            peer.writable->setEnabled(false);
+            connect(peer.writable.get(), &QSocketNotifier::activated, this, [&, letter, i] {
+                Peer &self = all[size_t(i)];
+                while (self.sent < total) {
+                    // The mark, the text, the NUL: a piece of it at a time.
+                    QByteArray piece;
+                    if (self.sent < 3)
+                        piece = QByteArray("\xEF\xBB\xBF").mid(int(self.sent));
+                    else if (self.sent < total - 1)
+                        piece = QByteArray(int(qMin<qint64>(64 * 1024, total - 1 - self.sent)), letter);
+                    else
+                        piece = QByteArray(1, '\0');
+                    const ssize_t written = ::send(self.fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+                    if (written < 0) {
+                        refused |= errno != EAGAIN && errno != EWOULDBLOCK;
+                        break;
+                    }
+                    self.sent += written;
+                    inFlight();
+                }
+                self.writable->setEnabled(self.sent < total && !refused);
+            });
+        }
+
+        // act
+        const auto allDelivered = [&] {
+            return std::all_of(all.begin(), all.end(), [](const Peer &peer) { return peer.delivered; });
+        };
+        // An event loop of its own rather than a polling wait, whose pauses
+        // would slow the peers down a lot.
+        QEventLoop loop;
+        QTimer::singleShot(silentMs, &loop, [&] {
+            for (Peer &peer : all)
+                peer.writable->setEnabled(true);
+        });
+        QTimer check;
+        connect(&check, &QTimer::timeout, &loop, [&] {
+            if (allDelivered() || refused || wrong > 0)
+                loop.quit();
+        });
+        check.start(20);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+
+        // assert
+        QVERIFY2(mostInFlight <= bound, qPrintable(QStringLiteral("%1 bytes taken from peers whose message had not arrived")
+                                                      .arg(mostInFlight)));
+        QVERIFY(!refused);
+        QCOMPARE(wrong, 0);
+        QVERIFY(allDelivered());
     }
 
     // Each side bears a second of silence, not a second for the whole
@@ -467,18 +603,22 @@ private slots:
         QTest::addColumn<int>("drippers");
         QTest::addColumn<int>("intervalMs"); // between the bytes a dripper adds
         QTest::addColumn<bool>("wholeToo"); // a whole message sent beside them
-        QTest::newRow("a byte every 300 ms") << 1 << 300 << false;
-        QTest::newRow("two such peers beside a whole message") << 2 << 300 << true;
-        QTest::newRow("silent for 3 s") << 1 << 3000 << false;
+        QTest::addColumn<QByteArray>("reason"); // each dripper's drop
+        QTest::newRow("a byte every 300 ms") << 1 << 300 << false << QByteArray("the sender is too slow");
+        QTest::newRow("two such peers beside a whole message") << 2 << 300 << true << QByteArray("the sender is too slow");
+        QTest::newRow("silent for 3 s") << 1 << 3000 << false << QByteArray("the sender stayed silent");
     }
     void slowPeerNeitherHoldsTheThreadNorStaysForEver()
     {
         QFETCH(int, drippers);
         QFETCH(int, intervalMs);
         QFETCH(bool, wholeToo);
+        QFETCH(QByteArray, reason);
         // arrange: the first instance and a timer on its thread that keeps
         // the longest gap between its ticks
         const QString key = uniqueKey();
+        for (int i = 0; i < drippers; ++i)
+            QTest::ignoreMessage(QtDebugMsg, QByteArray("Single instance: incomplete message dropped: \"" + reason + '"').constData());
         SingleAppCheck first(key);
         QSignalSpy spy(&first, SIGNAL(messageAvailable(QString)));
         const int tickMs = 20;

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -24,15 +25,24 @@ namespace {
 // gives up: a hung peer holds it no longer, while a long message on a busy
 // machine goes on while its bytes keep moving (within the bound below).
 const int kSilenceMs = 1000;
-// The receiver's bound for a whole message: a base plus a second per MiB
-// received. A peer that keeps sending a byte now and then is dropped once it
-// passes the bound, as a silent one is after kSilenceMs. The base leaves a
-// message sent in pieces over a few seconds whole.
-const qint64 kMessageBaseMs = 5000;
-const qint64 kMessageMsPerMiB = 1000;
+// How long the receiver waits for a connection's first byte: a sender may
+// build its text after connecting (ours does), which for a large text on a
+// busy machine takes more than kSilenceMs.
+const int kFirstByteMs = 5000;
+// The receiver's bound for a whole message, counted while it is willing to
+// read the connection: many times what the largest message takes on a busy
+// machine, so that a slow start does not end it, while a peer that keeps
+// adding a byte now and then is dropped.
+const int kMessageMs = 15000;
 // The most a message may hold before its NUL: a message names files, and a
 // peer that sends more is dropped before its bytes fill the memory.
 const int kMaxMessageBytes = 64 * 1024 * 1024;
+// What the connections other than the head (the one that may fill a whole
+// message) hold together: enough for many messages naming files at once.
+const int kSharedBytes = 1024 * 1024;
+// The most a connection's socket reads ahead of the receiver; the rest waits
+// in the kernel's buffer, where it slows the sender down.
+const int kPieceBytes = 64 * 1024;
 // UTF-8 byte-order mark: starts a text that a NUL ends.
 const QByteArray kMark("\xEF\xBB\xBF");
 
@@ -158,81 +168,177 @@ bool SingleAppCheck::sendMessage(const QString &message)
     return true;
 }
 
+// A connection's message as it arrives. The socket belongs to the server and
+// the timer to the socket; both go with the socket.
+struct SingleAppCheck::Incoming
+{
+    QLocalSocket *socket = nullptr;
+    QTimer *deadline = nullptr;
+    QByteArray bytes;
+    // The peer closed: what it sent is in the socket's buffer.
+    bool closed = false;
+    // Has bytes the budget does not let the receiver take yet: its clocks
+    // stand still, since the wait is not the peer's doing.
+    bool waiting = false;
+    QElapsedTimer sinceByte; // since the last byte taken, or the connection
+    QElapsedTimer reading; // since it last stopped waiting; invalid meanwhile
+    qint64 readMs = 0; // reading time before that
+
+    qint64 readingMs() const { return readMs + (reading.isValid() ? reading.elapsed() : 0); }
+    qint64 silenceLimitMs() const { return bytes.isEmpty() ? kFirstByteMs : kSilenceMs; }
+};
+
 void SingleAppCheck::slotReceiveMessage()
 {
     if (!m_server)
         return;
-    while (QLocalSocket *socket = m_server->nextPendingConnection())
-        receive(socket);
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        // Bounded before the event loop lets the socket read anything.
+        socket->setReadBufferSize(kPieceBytes);
+        auto owned = std::make_unique<Incoming>();
+        Incoming *incoming = owned.get();
+        incoming->socket = socket;
+        incoming->deadline = new QTimer(socket);
+        incoming->deadline->setSingleShot(true);
+        incoming->sinceByte.start();
+        incoming->reading.start();
+        incoming->closed = socket->state() != QLocalSocket::ConnectedState;
+        connect(socket, &QLocalSocket::readyRead, this, &SingleAppCheck::pump);
+        connect(socket, &QLocalSocket::disconnected, this, [this, incoming] {
+            incoming->closed = true;
+            pump();
+        });
+        connect(incoming->deadline, &QTimer::timeout, this, [this, incoming] { expire(incoming); });
+        m_incoming.push_back(std::move(owned));
+    }
+    pump();
 }
 
-void SingleAppCheck::receive(QLocalSocket *socket)
+void SingleAppCheck::pump()
 {
-    // The message is the text up to its NUL; it may arrive in several pieces.
-    // It is read as the pieces arrive, never waited for, so that neither a
-    // slow peer nor several at once hold this thread; each connection has a
-    // timer of its own for silence and for the whole message.
-    struct Incoming
-    {
-        QByteArray bytes;
-        QElapsedTimer age;
-        bool ended = false;
-    };
-    const auto incoming = std::make_shared<Incoming>();
-    incoming->age.start();
-    auto *timeout = new QTimer(socket);
-    timeout->setSingleShot(true);
+    // Each message is read as its pieces arrive, never waited for, so that
+    // neither a slow peer nor several at once hold this thread. After a
+    // connection ends the scan starts again: emitting may run an event loop
+    // that reads and ends connections too.
+    for (;;) {
+        Incoming *done = nullptr;
+        for (const auto &incoming : m_incoming) {
+            if (take(incoming.get())) {
+                done = incoming.get();
+                break;
+            }
+        }
+        if (!done)
+            return;
+        finish(done);
+    }
+}
+
+bool SingleAppCheck::take(Incoming *incoming)
+{
+    QLocalSocket *socket = incoming->socket;
+    for (;;) {
+        const qint64 available = socket->bytesAvailable();
+        if (available == 0 && incoming->closed)
+            return true;
+        qint64 room = incoming == m_head ? kMaxMessageBytes + 1 - incoming->bytes.size()
+                                         : kSharedBytes - m_sharedHeld;
+        if (available > 0 && room <= 0 && !m_head) {
+            // The share is full and no connection may fill a whole message:
+            // this one may, so that one message always moves.
+            m_head = incoming;
+            m_sharedHeld -= incoming->bytes.size();
+            room = kMaxMessageBytes + 1 - incoming->bytes.size();
+        }
+        if (available > 0 && room <= 0) {
+            if (!incoming->waiting) {
+                incoming->waiting = true;
+                incoming->readMs += incoming->reading.elapsed();
+                incoming->reading.invalidate();
+                incoming->deadline->stop();
+            }
+            return false;
+        }
+        if (available == 0)
+            break;
+        const QByteArray piece = socket->read(qMin(available, room));
+        if (piece.isEmpty())
+            break;
+        const int from = incoming->bytes.size();
+        incoming->bytes += piece;
+        if (incoming != m_head)
+            m_sharedHeld += piece.size();
+        incoming->sinceByte.restart();
+        // The head may hold one byte past the limit, to tell a NUL there
+        // from a message that is too large.
+        if (incoming->bytes.indexOf('\0', from) >= 0 || incoming->bytes.size() > kMaxMessageBytes)
+            return true;
+    }
+    if (incoming->waiting) {
+        incoming->waiting = false;
+        incoming->reading.start();
+    }
+    const qint64 silence = incoming->silenceLimitMs() - incoming->sinceByte.elapsed();
+    const qint64 whole = kMessageMs - incoming->readingMs();
+    incoming->deadline->start(int(qBound<qint64>(0, qMin(silence, whole), kMessageMs)));
+    return false;
+}
+
+void SingleAppCheck::expire(Incoming *incoming)
+{
+    // Bytes that came meanwhile count first; they may end the connection.
+    pump();
+    const auto found = std::find_if(m_incoming.begin(), m_incoming.end(),
+                                    [incoming](const std::unique_ptr<Incoming> &each) { return each.get() == incoming; });
+    if (found == m_incoming.end() || incoming->waiting)
+        return;
+    // A timer may fire a little early: then take() has set it again.
+    if (incoming->readingMs() >= kMessageMs)
+        finish(incoming, "the sender is too slow");
+    else if (incoming->sinceByte.elapsed() >= incoming->silenceLimitMs())
+        finish(incoming, "the sender stayed silent");
+    else
+        return;
+    pump();
+}
+
+void SingleAppCheck::finish(Incoming *incoming, const char *reason)
+{
+    QByteArray bytes = std::move(incoming->bytes);
+    if (incoming == m_head)
+        m_head = nullptr;
+    else
+        m_sharedHeld -= bytes.size();
+    QLocalSocket *socket = incoming->socket;
+    socket->disconnect(this);
+    incoming->deadline->disconnect(this);
+    incoming->deadline->stop();
+    m_incoming.erase(std::find_if(m_incoming.begin(), m_incoming.end(),
+                                  [incoming](const std::unique_ptr<Incoming> &each) { return each.get() == incoming; }));
 
     // A marked text is whole only with its NUL. An unmarked one comes from a
     // sender that ends its text by closing the connection: it is everything
     // up to the close (or a NUL), as such a sender means it, or up to where
     // the receiver gives up.
-    const auto end = [this, socket, timeout, incoming] {
-        if (incoming->ended)
-            return;
-        incoming->ended = true;
-        timeout->stop();
-        QByteArray &bytes = incoming->bytes;
-        if (bytes.size() <= kMaxMessageBytes)
-            bytes += socket->readAll();
-        const bool marked = bytes.startsWith(kMark);
-        const int nul = bytes.indexOf('\0');
-        const bool fits = (nul >= 0 ? nul : bytes.size()) <= kMaxMessageBytes;
-        const bool whole = fits && (marked ? nul >= 0 : !bytes.isEmpty());
-        if (!whole)
-            qDebug() << "Single instance: incomplete message dropped:"
-                     << (!fits ? QByteArray("the message is too large")
-                         : socket->state() == QLocalSocket::ConnectedState ? QByteArray("the sender is too slow")
-                                                                           : socket->errorString().toLatin1());
-        else if (nul >= 0)
-            bytes.truncate(nul);
-        socket->disconnectFromServer();
-        // One connection per message: do not let sockets pile up in a long run.
-        socket->deleteLater();
-        if (whole)
-            emit messageAvailable(QString::fromUtf8(bytes));
-    };
-    const auto read = [socket, timeout, incoming, end] {
-        const QByteArray piece = socket->readAll();
-        incoming->bytes += piece;
-        if (piece.contains('\0')) {
-            end();
-            return;
-        }
-        if (incoming->bytes.size() > kMaxMessageBytes) {
-            end();
-            return;
-        }
-        const qint64 bound = kMessageBaseMs + incoming->bytes.size() * kMessageMsPerMiB / (1024 * 1024);
-        timeout->start(int(qBound<qint64>(0, bound - incoming->age.elapsed(), kSilenceMs)));
-    };
-    connect(socket, &QLocalSocket::readyRead, this, read);
-    connect(socket, &QLocalSocket::disconnected, this, end);
-    connect(timeout, &QTimer::timeout, this, end);
-    if (socket->state() != QLocalSocket::ConnectedState)
-        end();
-    else
-        read();
+    const bool marked = bytes.startsWith(kMark);
+    const int nul = bytes.indexOf('\0');
+    const bool fits = (nul >= 0 ? nul : bytes.size()) <= kMaxMessageBytes;
+    const bool whole = fits && (marked ? nul >= 0 : !bytes.isEmpty());
+    if (!whole)
+        qDebug() << "Single instance: incomplete message dropped:"
+                 << (!fits ? QByteArray("the message is too large")
+                     : reason ? QByteArray(reason)
+                              : socket->errorString().toLatin1());
+    else if (nul >= 0)
+        bytes.truncate(nul);
+    socket->disconnectFromServer();
+    // One connection per message: do not let sockets pile up in a long run.
+    socket->deleteLater();
+    if (!whole)
+        return;
+    QString message = QString::fromUtf8(bytes);
+    bytes = QByteArray();
+    emit messageAvailable(message);
 }
 
 QString SingleAppCheck::userScopedKey(const QString &key)

@@ -4,6 +4,9 @@
 #include <QSharedMemory>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -19,10 +22,15 @@ namespace QMRequest {
 // that a marked connection that closes before the NUL is known to carry a cut
 // message and delivers nothing; an unmarked text (a sender that just closes)
 // is delivered up to the close or its first NUL. The first instance reads
-// each connection as its bytes arrive, without waiting on its thread, and
-// drops one whose sender stays silent for a second or takes longer than five
-// seconds plus a second per MiB received, or sends more than 64 MiB before
-// its NUL.
+// the connections as their bytes arrive, without waiting on its thread, and
+// drops one that sends more than 64 MiB before its NUL, whose sender sends
+// no byte for five seconds after connecting or stays silent for a second
+// after its first byte, or that takes longer than fifteen seconds of reading
+// in all. It holds at most 65 MiB of unfinished messages at once (plus 64 KiB
+// read ahead per connection): one connection may fill a message of the
+// largest size while the others share 1 MiB; a connection that has no room
+// is left unread, its bytes waiting in its socket, and its clocks stop until
+// room is freed.
 // Build the object without parent and keep it for the whole run.
 class SingleAppCheck : public QObject
 {
@@ -38,8 +46,8 @@ public:
 
     // Sends the text to the first instance. False for the first instance
     // itself and when connecting or writing stood still for a second (the
-    // receiver likewise drops a message whose sender stays silent that long);
-    // failures go to the debug log only.
+    // receiver likewise drops a message whose sender, once it started, stays
+    // silent that long); failures go to the debug log only.
     bool sendMessage(const QString &message);
 
     // The name of the segment for a key: the key, "-" and the id of the user
@@ -61,8 +69,19 @@ public slots:
     void slotReceiveMessage();
 
 private:
-    // Reads one connection's message as it arrives and emits it when whole.
-    void receive(QLocalSocket *socket);
+    // One connection's message as it arrives.
+    struct Incoming;
+
+    // Reads what each connection has and the budget allows, in the order the
+    // connections came, and ends those that are done; emits whole messages.
+    void pump();
+    // Reads what the connection has and may take; true when it is done.
+    bool take(Incoming *incoming);
+    // Ends the connection when its time is up.
+    void expire(Incoming *incoming);
+    // Ends the connection: emits its message when whole, otherwise logs why
+    // it is dropped (reason, or what the bytes and the socket tell).
+    void finish(Incoming *incoming, const char *reason = nullptr);
 
     bool m_running = false;
     QString m_key;
@@ -70,6 +89,12 @@ private:
     QString m_serverName; // serverName(m_key)
     QSharedMemory m_segment;
     QLocalServer *m_server = nullptr;
+    // Connections being read, in the order they came.
+    std::vector<std::unique_ptr<Incoming>> m_incoming;
+    // The connection that may fill a whole message, if any; the others'
+    // bytes, together m_sharedHeld, stay within a small share.
+    Incoming *m_head = nullptr;
+    qint64 m_sharedHeld = 0;
 };
 
 } // namespace QMRequest
