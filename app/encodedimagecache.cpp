@@ -4,6 +4,7 @@
 #include "largebuffers.h"
 #include "pngencoder.h"
 #include "workercourier.h"
+#include "workerpool.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -377,7 +378,7 @@ struct EncodedImageCache::Impl
         const quint64 id = e->id;
         const WorkerCourier::Address back = courier.address();
         Impl *self = this;
-        QThreadPool::globalInstance()->start([=] {
+        WorkerPool::instance()->start([=] {
             {
                 std::unique_lock<std::mutex> lock(work->mutex);
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(grace);
@@ -422,7 +423,7 @@ struct EncodedImageCache::Impl
         const quint64 id = e->id;
         const WorkerCourier::Address back = courier.address();
         Impl *self = this;
-        QThreadPool::globalInstance()->start([=] {
+        WorkerPool::instance()->start([=] {
             QImage decoded = decode(bytes);
             {
                 std::lock_guard<std::mutex> lock(work->mutex);

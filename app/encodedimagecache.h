@@ -17,7 +17,7 @@ class QObject;
 //
 // encode() and decode() are pure functions on values (QImage in, bytes and
 // QImage out). The cache itself lives on the GUI thread: the asynchronous
-// requests run the work on the global thread pool and call back on the GUI
+// requests run the work on the program's thread pool (WorkerPool) and call back on the GUI
 // thread, one request per turn of the event loop, visible widgets first. One
 // encoding runs for the pairs that are still wanted; an encoding for text
 // views only, or one that supersedes another, waits briefly on its worker
