@@ -12,8 +12,10 @@ class QObject;
 // The encoded form of the processed picture, shared by all previews: each
 // (pixmap, format string) pair is encoded once and kept, together with the
 // base64 text of the bytes and the picture decoded back from them, so that six
-// previews and repeated requests cost one encoding. The two most recently
-// requested pairs are kept, and any pair a request still waits for.
+// previews and repeated requests cost one encoding. The most recently
+// requested pair is kept, with one more of the same picture (another format),
+// and any pair a request still waits for; the pairs of an older picture, a
+// picture that a newer one superseded, go at once.
 //
 // encode() and decode() are pure functions on values (QImage in, bytes and
 // QImage out). The cache itself lives on the GUI thread: the asynchronous

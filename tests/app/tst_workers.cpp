@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -120,21 +121,26 @@ private slots:
         QVERIFY(!worked);
     }
 
-    // The running piece's result is handed over after the newest waiting
-    // piece has been started; the waiting pieces before it never run;
-    // cancel() drops the running piece's result and what waits.
+    // The running piece's result is handed over before the newest waiting
+    // piece starts (the result it replaced is gone by then); the waiting
+    // pieces before it never run; cancel() drops the running piece's result
+    // and what waits. Each later piece notes, as its work begins, how many
+    // hand-overs had returned and whether one was running ("+").
     void latestJobHandsOverInOrder_data()
     {
         QTest::addColumn<QStringList>("startedWhileARuns");
         QTest::addColumn<bool>("cancelWhileARuns");
         QTest::addColumn<QStringList>("startedAfterCancel");
         QTest::addColumn<QStringList>("handedOver");
-        QTest::newRow("one waiting") << QStringList{"B"} << false << QStringList() << QStringList{"A", "B"};
+        QTest::addColumn<QStringList>("begun");
+        QTest::newRow("one waiting") << QStringList{"B"} << false << QStringList() << QStringList{"A", "B"}
+                                     << QStringList{"B@1"};
         QTest::newRow("newest waiting runs") << QStringList{"B", "C", "D"} << false << QStringList()
-                                             << QStringList{"A", "D"};
-        QTest::newRow("cancelled") << QStringList{"B", "C"} << true << QStringList() << QStringList();
+                                             << QStringList{"A", "D"} << QStringList{"D@1"};
+        QTest::newRow("cancelled") << QStringList{"B", "C"} << true << QStringList() << QStringList()
+                                   << QStringList();
         QTest::newRow("cancelled, then a new piece") << QStringList{"B"} << true << QStringList{"E"}
-                                                     << QStringList{"E"};
+                                                     << QStringList{"E"} << QStringList{"E@0"};
     }
 
     void latestJobHandsOverInOrder()
@@ -143,40 +149,54 @@ private slots:
         QFETCH(bool, cancelWhileARuns);
         QFETCH(QStringList, startedAfterCancel);
         QFETCH(QStringList, handedOver);
-        // arrange: piece A runs until it is let go; every other piece notes its start
+        QFETCH(QStringList, begun);
+        // arrange: piece A runs until it is let go
         LatestJob job;
-        const auto releaseA = std::make_shared<QSemaphore>();
-        const auto aEntered = std::make_shared<QSemaphore>();
-        const auto entered = std::make_shared<QSemaphore>();
+        struct Shared
+        {
+            QSemaphore releaseA;
+            QSemaphore aEntered;
+            QSemaphore entered;
+            std::atomic<int> handOversReturned{0};
+            std::atomic<bool> inHandOver{false};
+            std::mutex mutex;
+            QStringList begun;
+        };
+        const auto shared = std::make_shared<Shared>();
         // A is let go however the test ends.
-        const std::shared_ptr<void> letGo(nullptr, [releaseA](void *) { releaseA->release(); });
+        const std::shared_ptr<void> letGo(nullptr, [shared](void *) { shared->releaseA.release(); });
         QStringList handed;
         QStringList busyInDone;
-        QStringList nextStartedBeforeDone;
         const auto start = [&](const QString &name, bool holdIt) {
             job.start(
-                [releaseA, aEntered, entered, holdIt] {
+                [shared, name, holdIt] {
                     if (holdIt) {
-                        aEntered->release();
-                        releaseA->acquire();
-                    } else {
-                        entered->release();
+                        shared->aEntered.release();
+                        shared->releaseA.acquire();
+                        return;
                     }
+                    {
+                        std::lock_guard<std::mutex> lock(shared->mutex);
+                        shared->begun << QStringLiteral("%1@%2%3").arg(name).arg(shared->handOversReturned.load())
+                                             .arg(QLatin1String(shared->inHandOver ? "+" : ""));
+                    }
+                    shared->entered.release();
                 },
                 [&, name] {
+                    shared->inHandOver = true;
                     handed << name;
-                    if (job.isBusy())
+                    // A newer piece waits: had it been started already, it
+                    // would begin meanwhile.
+                    if (job.isBusy()) {
                         busyInDone << name;
-                    // The newest waiting piece was started before this hand-over:
-                    // its work begins while this done still runs.
-                    if (job.isBusy() && entered->tryAcquire(1, FailAfterMs)) {
-                        nextStartedBeforeDone << name;
-                        entered->release();
+                        shared->entered.tryAcquire(1, 1000);
                     }
+                    ++shared->handOversReturned;
+                    shared->inHandOver = false;
                 });
         };
         start("A", true);
-        QVERIFY(aEntered->tryAcquire(1, FailAfterMs));
+        QVERIFY(shared->aEntered.tryAcquire(1, FailAfterMs));
 
         // act
         for (const QString &name : startedWhileARuns)
@@ -185,18 +205,16 @@ private slots:
             job.cancel();
         for (const QString &name : startedAfterCancel)
             start(name, false);
-        releaseA->release();
-        // Longer than a done that waits for the next piece in vain.
-        QVERIFY(Idle::waitUntil([&] { return !job.isBusy(); }, 3 * FailAfterMs));
+        shared->releaseA.release();
+        QVERIFY(Idle::waitUntil([&] { return !job.isBusy(); }, FailAfterMs));
         QVERIFY(Idle::settle());
 
         // assert
         QCOMPARE(handed, handedOver);
-        if (handedOver.size() == 2) {
-            QCOMPARE(busyInDone, QStringList{"A"});
-            QVERIFY2(nextStartedBeforeDone == QStringList{"A"},
-                     "the newest waiting piece did not start before the running one's result was handed over");
-        }
+        QCOMPARE(busyInDone, handedOver.size() == 2 ? QStringList{"A"} : QStringList());
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        QVERIFY2(shared->begun == begun, qPrintable(QStringLiteral("pieces began: %1; expected: %2")
+                                                        .arg(shared->begun.join(", "), begun.join(", "))));
     }
 
     void spreadRunsEveryPieceOnce_data()
