@@ -4,6 +4,7 @@
 #include "largebuffers.h"
 #include "pngencoder.h"
 #include "workercourier.h"
+#include "workerpool.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -17,12 +18,17 @@
 #include <QtDebug>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>  // defines __GLIBC__ where glibc is the C library
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <list>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -105,8 +111,21 @@ constexpr int maxRunningEncodes = 2;
 // the last step does not queue behind stale ones. A picture request (a new
 // file, a slider let go) starts at once.
 constexpr int graceMs = 200;
-// Results kept without anyone waiting for them.
+// Results kept without anyone waiting for them: the most recently requested
+// pair, and one more of the same picture in another format (a format changed
+// back costs no encoding). A pair of an older picture holds a picture that a
+// newer one superseded, with its bytes and text: it goes at once.
 constexpr int keptPairs = 2;
+
+// Hands the memory freed with a dropped pair back to the system: its large
+// buffers are mappings of their own, but the workers' smaller ones stay in
+// their threads' allocator arenas otherwise.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 bool isVisibleWidget(const QObject *object)
 {
@@ -377,7 +396,7 @@ struct EncodedImageCache::Impl
         const quint64 id = e->id;
         const WorkerCourier::Address back = courier.address();
         Impl *self = this;
-        QThreadPool::globalInstance()->start([=] {
+        WorkerPool::instance()->start([=] {
             {
                 std::unique_lock<std::mutex> lock(work->mutex);
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(grace);
@@ -422,7 +441,7 @@ struct EncodedImageCache::Impl
         const quint64 id = e->id;
         const WorkerCourier::Address back = courier.address();
         Impl *self = this;
-        QThreadPool::globalInstance()->start([=] {
+        WorkerPool::instance()->start([=] {
             QImage decoded = decode(bytes);
             {
                 std::lock_guard<std::mutex> lock(work->mutex);
@@ -556,13 +575,16 @@ struct EncodedImageCache::Impl
         }
     }
 
-    // Keeps the most recently requested pairs and every pair still in use.
+    // Keeps the most recently requested pairs of its picture and every pair
+    // still in use; returns the memory of what went to the system.
     void prune()
     {
         int kept = 0;
+        bool dropped = false;
+        const qint64 newestKey = entries.empty() ? 0 : entries.front()->key;
         for (auto it = entries.begin(); it != entries.end();) {
             Entry &e = **it;
-            if (kept < keptPairs) {
+            if (kept < keptPairs && e.key == newestKey) {
                 ++kept;
                 ++it;
                 continue;
@@ -571,11 +593,15 @@ struct EncodedImageCache::Impl
                 e.encode = Stage::None;
             const bool inUse = e.encode == Stage::Running || e.encode == Stage::Queued
                                || e.decode == Stage::Running || e.hasLiveWaiters();
-            if (inUse)
+            if (inUse) {
                 ++it;
-            else
+            } else {
                 it = entries.erase(it);
+                dropped = true;
+            }
         }
+        if (dropped)
+            releaseFreedMemory();
     }
 
     Ticket addWaiter(Entry *e, Waiter waiter)

@@ -12,12 +12,14 @@ class QObject;
 // The encoded form of the processed picture, shared by all previews: each
 // (pixmap, format string) pair is encoded once and kept, together with the
 // base64 text of the bytes and the picture decoded back from them, so that six
-// previews and repeated requests cost one encoding. The two most recently
-// requested pairs are kept, and any pair a request still waits for.
+// previews and repeated requests cost one encoding. The most recently
+// requested pair is kept, with one more of the same picture (another format),
+// and any pair a request still waits for; the pairs of an older picture, a
+// picture that a newer one superseded, go at once.
 //
 // encode() and decode() are pure functions on values (QImage in, bytes and
 // QImage out). The cache itself lives on the GUI thread: the asynchronous
-// requests run the work on the global thread pool and call back on the GUI
+// requests run the work on the program's thread pool (WorkerPool) and call back on the GUI
 // thread, one request per turn of the event loop, visible widgets first. One
 // encoding runs for the pairs that are still wanted; an encoding for text
 // views only, or one that supersedes another, waits briefly on its worker

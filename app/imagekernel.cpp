@@ -1,19 +1,17 @@
 #include "imagekernel.h"
 
+#include "workerpool.h"
+
 #include <QThread>
-#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
-// Below this many pixels a single pass is quicker than starting threads.
+// Below this many pixels a single pass is quicker than handing out bands.
 constexpr qint64 ParallelPixels = qint64(1) << 20;
 
 void applyTable(const uchar *sourceBits, qsizetype sourceStride, uchar *targetBits,
@@ -48,28 +46,6 @@ bool hasTransparency(const QImage &image)
         ? image
         : image.convertToFormat(QImage::Format_ARGB32);
     return !ImageKernel::isOpaque(words);
-}
-
-// Qt spreads a smooth scale over the global thread pool, but not when it is
-// called from a thread of that pool (where the form's worker runs): there it
-// takes one core, several times as long. So from a pool thread, while the pool
-// has a thread free, the scale is called from a thread of its own and the pool
-// thread waits. The pixels are the same either way.
-QImage smoothScaled(const QImage &source, const QSize &target)
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (!pool->contains(QThread::currentThread()) || pool->activeThreadCount() >= pool->maxThreadCount())
-        return source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage scaled;
-    try {
-        std::thread([&] {
-            scaled = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }).join();
-    } catch (const std::system_error &) {
-        // No thread to be had: scaled here, on one core.
-        return source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return scaled;
 }
 
 } // namespace
@@ -163,27 +139,19 @@ QImage ImageKernel::applyBrightnessContrast(const QImage &image, int brightness,
     const int width = result.width();
     const int height = result.height();
 
-    int workers = 1;
+    int bands = 1;
     if (qint64(width) * height >= ParallelPixels)
-        workers = int(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8u));
-    workers = std::min(workers, height);
+        bands = std::min(std::max(1, QThread::idealThreadCount()), 8);
+    bands = std::min(bands, height);
 
-    // Each worker takes its own band of rows; the bands do not overlap.
-    const int band = (height + workers - 1) / workers;
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(workers));
-    for (int w = 1; w < workers; ++w) {
-        const int first = w * band;
+    // Each band of rows is written by one thread; the bands do not overlap.
+    const int band = (height + bands - 1) / bands;
+    WorkerPool::spread(bands, [&](int b) {
+        const int first = b * band;
         const int end = std::min(height, first + band);
-        if (first >= end)
-            break;
-        threads.emplace_back(applyTable, sourceBits, sourceStride, targetBits, targetStride, width,
-                             first, end, table);
-    }
-    applyTable(sourceBits, sourceStride, targetBits, targetStride, width, 0, std::min(height, band),
-               table);
-    for (std::thread &t : threads)
-        t.join();
+        if (first < end)
+            applyTable(sourceBits, sourceStride, targetBits, targetStride, width, first, end, table);
+    });
     return result;
 }
 
@@ -201,7 +169,8 @@ QImage ImageKernel::process(const QImage &source, int brightness, int contrast, 
     if (target.isEmpty())
         return QImage();
 
-    QImage scaled = smoothScaled(source, target);
+    // From a thread of the program's pool Qt spreads the scale over its own.
+    QImage scaled = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Smooth scaling hands back premultiplied words for images with alpha; the
     // kernel works on straight colours (opaque RGB32 words are straight too).
     if (scaled.format() != QImage::Format_ARGB32 && scaled.format() != QImage::Format_RGB32)

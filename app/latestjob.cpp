@@ -41,12 +41,18 @@ void LatestJob::run(Piece piece)
 
 void LatestJob::finished()
 {
-    running = false;
+    // The result is handed over before the next piece starts, so that the
+    // result it replaces is gone before the next piece makes another. Until
+    // the hand-over has returned, a start() from it waits like any other.
     std::unique_ptr<Piece> ended = std::move(runningPiece);
+    if (ended && ended->done) {
+        const std::function<void()> done = std::move(ended->done);
+        ended.reset();
+        done();
+    }
+    running = false;
     if (nextPiece) {
         std::unique_ptr<Piece> next = std::move(nextPiece);
         run(std::move(*next));
     }
-    if (ended && ended->done)
-        ended->done();
 }

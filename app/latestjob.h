@@ -11,10 +11,12 @@
 // hands the result over on the GUI thread. A start() while a piece runs waits
 // for it; of the pieces waiting, only the newest runs. The running piece still
 // hands its result over when it ends (nothing newer has been handed over by
-// then), and the newest waiting piece starts before that result is handed
-// over. cancel() drops the running piece's result and the waiting piece: the
-// owner has put something newer in place itself. The work must touch no widget
-// and no pixmap; done runs on the GUI thread, while the job lives.
+// then), and the newest waiting piece starts once that hand-over (its done)
+// has returned: the result the hand-over replaced is gone by then, so no more
+// than the shown result and the one in progress are alive. cancel() drops the
+// running piece's result and the waiting piece: the owner has put something
+// newer in place itself. The work must touch no widget and no pixmap; done
+// runs on the GUI thread, while the job lives.
 class LatestJob : public QObject
 {
     Q_OBJECT

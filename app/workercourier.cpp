@@ -1,5 +1,7 @@
 #include "workercourier.h"
 
+#include "workerpool.h"
+
 #include <QObject>
 #include <QThreadPool>
 
@@ -17,6 +19,12 @@ void WorkerCourier::Address::post(std::function<void()> function) const
     std::lock_guard<std::mutex> lock(link->mutex);
     if (link->target)
         QMetaObject::invokeMethod(link->target, std::move(function), Qt::QueuedConnection);
+}
+
+bool WorkerCourier::Address::isOpen() const
+{
+    std::lock_guard<std::mutex> lock(link->mutex);
+    return link->target != nullptr;
 }
 
 WorkerCourier::WorkerCourier()
@@ -38,7 +46,10 @@ WorkerCourier::~WorkerCourier()
 void WorkerCourier::run(std::function<void()> work, std::function<void()> done) const
 {
     const Address back = m_address;
-    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), back]() mutable {
+    WorkerPool::instance()->start([work = std::move(work), done = std::move(done), back]() mutable {
+        // Nothing would take the result over.
+        if (!back.isOpen())
+            return;
         work();
         back.post(std::move(done));
     });

@@ -4,6 +4,7 @@
 #include "idle.h"
 #include "imagekernel.h"
 #include "testmain.h"
+#include "workerpool.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QThread>
 #include <QThreadPool>
 #include <QWheelEvent>
 
@@ -273,9 +275,8 @@ private slots:
 
     void workerScaleIsSpreadOverThePool()
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        if (pool->maxThreadCount() < 2)
-            QSKIP("the global pool has a single thread");
+        if (QThreadPool::globalInstance()->maxThreadCount() < 2)
+            QSKIP("Qt's pool has a single thread");
         // arrange: a picture over the form's inline limit, and its scale made here
         QVERIFY(Idle::settle());
         QImage picture(2000, 1500, QImage::Format_RGB32);
@@ -284,11 +285,14 @@ private slots:
                 picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 251));
         const QImage expected = ImageKernel::process(picture, 0, 0, 90);
 
-        // act: the same scale from a thread of the global pool, where the form's worker runs
+        // act: the same scale from a thread of the program's pool, where the form's worker runs
+        QThreadPool *pool = WorkerPool::instance();
         QImage result;
         double workerCpu = 0;
         double allCpu = 0;
+        bool onGlobalPool = true;
         pool->start([&] {
+            onGlobalPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
             const double worker = cpuMs(CLOCK_THREAD_CPUTIME_ID);
             const double all = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             result = ImageKernel::process(picture, 0, 0, 90);
@@ -298,7 +302,9 @@ private slots:
         pool->waitForDone();
 
         // assert: the same pixels, and the worker's thread did not scale them
-        // alone (the scale there would take one core, several times as long)
+        // alone: Qt spread the scale over its own pool (on a thread of that
+        // pool it would take one core, several times as long)
+        QVERIFY(!onGlobalPool);
         QVERIFY(result == expected);
         QVERIFY2(workerCpu < allCpu / 2,
                  qPrintable(QStringLiteral("worker %1 ms of %2 ms").arg(workerCpu).arg(allCpu)));

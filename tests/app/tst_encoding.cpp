@@ -59,7 +59,7 @@ private slots:
     void formatByteSize();
 
     void cacheEncodesOncePerPixmapAndFormat();
-    void cacheKeepsTwoMostRecentPairs();
+    void cacheKeepsTheNewestPicturesPairsOnly();
     void cacheDecodesOnce();
 
     void saveImageWritesFormatNotName();
@@ -178,7 +178,7 @@ void TestEncoding::cacheEncodesOncePerPixmapAndFormat()
     QVERIFY(low != first);
 }
 
-void TestEncoding::cacheKeepsTwoMostRecentPairs()
+void TestEncoding::cacheKeepsTheNewestPicturesPairsOnly()
 {
     EncodedImageCache cache;
     const QPixmap a = makePixmap(8, 8);
@@ -186,22 +186,24 @@ void TestEncoding::cacheKeepsTwoMostRecentPairs()
     const QString png = QStringLiteral("PNG");
 
     cache.bytes(a, png);
-    cache.bytes(b, png);
-    cache.bytes(a, png);  // still kept
+    cache.bytes(a, QStringLiteral("JPG;0"));
+    cache.bytes(a, png);  // the same picture in the other format: still kept
     QCOMPARE(cache.encodeCount(), 2);
 
-    cache.bytes(a, QStringLiteral("JPG;0"));  // pushes out (b, PNG)
+    cache.bytes(b, png);  // a newer picture: the older one's pairs go at once
     cache.bytes(a, png);
-    QCOMPARE(cache.encodeCount(), 3);
-    cache.bytes(b, png);
     QCOMPARE(cache.encodeCount(), 4);
+    cache.bytes(a, QStringLiteral("JPG;0"));
+    cache.bytes(a, QStringLiteral("JPG;2"));  // pushes out (a, PNG)
+    cache.bytes(a, png);
+    QCOMPARE(cache.encodeCount(), 7);
 
     // A changed pixmap is a new picture, even in the same variable.
     QPixmap c = makePixmap(8, 8);
     cache.bytes(c, png);
     c.fill(Qt::red);
     const QByteArray red = cache.bytes(c, png);
-    QCOMPARE(cache.encodeCount(), 6);
+    QCOMPARE(cache.encodeCount(), 9);
     QCOMPARE(QImage::fromData(red).pixel(3, 3), qRgb(255, 0, 0));
 }
 

@@ -17,9 +17,11 @@
 #include "fifowatch.h"
 #include "filesizelimit.h"
 #include "pngbytes.h"
+#include "poolhold.h"
 #include "testmain.h"
 #include "textpreview.h"
 #include "urlrecorder.h"
+#include "workerpool.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -767,35 +769,6 @@ void TestEndToEnd::exportRightAfterAChangeCarriesIt_data()
     QTest::newRow("worker, one key step, picture Save") << large << "key" << "PictureSave" << QSize(1188, 990);
 }
 
-namespace {
-// Keeps every thread of the global pool busy until it goes, so work handed
-// to the pool meanwhile waits. Qt's smooth scaling on the GUI thread uses the
-// same pool: nothing may be scaled meanwhile.
-class PoolHold
-{
-public:
-    PoolHold()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        // The tasks keep the semaphores: they may still be waking when the hold is gone.
-        for (int i = 0; i < threads; ++i)
-            pool->start([started = started, gate = gate] {
-                started->release();
-                gate->acquire();
-            });
-        started->acquire(threads);
-        held = threads;
-    }
-    ~PoolHold() { gate->release(held); }
-
-private:
-    std::shared_ptr<QSemaphore> started = std::make_shared<QSemaphore>();
-    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
-    int held = 0;
-};
-}
-
 void TestEndToEnd::exportRightAfterAChangeCarriesIt()
 {
     QFETCH(QSize, size);
@@ -838,7 +811,7 @@ void TestEndToEnd::exportRightAfterAChangeCarriesIt()
     QFile::remove(picturePath);
     std::unique_ptr<PoolHold> poolHold;
     if (pictureSave)
-        poolHold = std::make_unique<PoolHold>();
+        poolHold = std::make_unique<PoolHold>(WorkerPool::instance());
 
     // act: the change, then at once the export
     if (change.startsWith("set")) {

@@ -16,6 +16,7 @@
 #include "testmain.h"
 #include "textpreview.h"
 #include "urlrecorder.h"
+#include "workerpool.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -97,16 +98,16 @@ QString sizeTextOf(TextPreview &preview)
     return preview.findChild<QLabel *>()->text();
 }
 
-// Keeps every thread of the global pool busy while it lives: work handed to
-// the pool waits, so a text on its way stays on its way.
+// Keeps every thread of the program's pool busy while it lives: work handed
+// to the workers waits, so a text on its way stays on its way.
 class PoolBlocker
 {
 public:
     PoolBlocker()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+        : m_threads(WorkerPool::instance()->maxThreadCount())
     {
         for (int i = 0; i < m_threads; ++i)
-            QThreadPool::globalInstance()->start([this] {
+            WorkerPool::instance()->start([this] {
                 m_started.release();
                 m_release.acquire();
             });
@@ -115,7 +116,7 @@ public:
     ~PoolBlocker()
     {
         m_release.release(m_threads);
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::instance()->waitForDone();
     }
 
 private:

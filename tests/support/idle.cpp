@@ -21,7 +21,11 @@ bool Idle::settle(int timeoutMs)
     timer.start();
     int quietRounds = 0;
     while (timer.elapsed() < timeoutMs) {
-        const bool busyPool = QThreadPool::globalInstance()->activeThreadCount() > 0;
+        // Qt's pool and the program's own (a child of the application).
+        const QThreadPool *workers = qApp->findChild<QThreadPool *>(QStringLiteral("WorkerPool"),
+                                                                    Qt::FindDirectChildrenOnly);
+        const bool busyPool = QThreadPool::globalInstance()->activeThreadCount() > 0
+            || (workers && workers->activeThreadCount() > 0);
         pump();
         if (!busyPool) {
             if (++quietRounds >= 3)
