@@ -72,7 +72,7 @@ scaled() {
 }
 verdict() {
     local got want
-    got=$(picture_size "$2"); want=$(scaled "$size" "$3")
+    got=none; [ -s "$2" ] && got=$(picture_size "$2"); want=$(scaled "$size" "$3")
     [ "$got" = "$want" ] && printf ' %s ok (%s)' "$1" "$got" || printf ' %s WRONG (%s, expected %s)' "$1" "$got" "$want"
 }
 
@@ -90,17 +90,17 @@ for tab in $tabs; do
         key)
             resize_to 68; save_as "$tab" "$work/a.$ext"
             at 235 467; xdotool click 1; xdotool key Down
-            await "$work/a.$ext"; sleep 0.5; verdict A "$work/a.$ext" 68 ;;
+            await "$work/a.$ext" || true; sleep 0.5; verdict A "$work/a.$ext" 68 ;;
         two)
             resize_to 68; save_as "$tab" "$work/a.$ext"
             resize_to 66; save_as "$tab" "$work/b.$ext"
             resize_to 64
-            await "$work/a.$ext"; await "$work/b.$ext"; sleep 0.5
+            await "$work/a.$ext" || true; await "$work/b.$ext" || true; sleep 0.5
             verdict A "$work/a.$ext" 68; verdict B "$work/b.$ext" 66 ;;
         drop)
             resize_to 68; save_as "$tab" "$work/a.$ext"
             drop_on "$window" "$second"
-            await "$work/a.$ext"; sleep 0.5; verdict A "$work/a.$ext" 68
+            await "$work/a.$ext" || true; sleep 0.5; verdict A "$work/a.$ext" 68
             sleep "$settle"; drop_on "$window" "$first"; sleep "$settle" ;;
         copy)
             printf 'MARK' | xclip -selection clipboard -i

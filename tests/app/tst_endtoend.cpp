@@ -909,7 +909,7 @@ void TestEndToEnd::exportCarriesWhatWasSetWhenAsked()
 
     // act: every step while the workers are held, so each export waits
     {
-        PoolHold hold;
+        PoolHold hold(WorkerPool::instance());
         for (const QString &step : steps.split(QLatin1Char(' '))) {
             if (step.startsWith(QLatin1String("save:"))) {
                 const QString name = QStringLiteral("bound-") + step.mid(5) + suffix;
