@@ -2,6 +2,7 @@
 #define QT_STATICPLUGIN
 
 #include "app.h"
+#include "comboslider.h"
 #include "creator.h"
 #include "droparea.h"
 #include "effectsform.h"
@@ -10,6 +11,9 @@
 #include "modalanswerer.h"
 #include "dragdrop.h"
 #include "fifowatch.h"
+#include "idle.h"
+#include "poolhold.h"
+#include "workerpool.h"
 #include "picturebytes.h"
 #include "pngbytes.h"
 #include "testmain.h"
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -339,6 +344,54 @@ private slots:
         if (!said.isEmpty())
             QVERIFY2(message->text().contains(said) && message->text().contains("read_later.txt"),
                      qPrintable(message->text()));
+    }
+
+    void textsSettleOnlyOnceTheReadingEnds_data()
+    {
+        QTest::addColumn<QString>("later");  // what is dropped while a value changes
+        QTest::newRow("a picture") << "picture";
+        QTest::newRow("a refused file") << "text";
+    }
+
+    void textsSettleOnlyOnceTheReadingEnds()
+    {
+        // arrange: a picture taken, then a later file being read (its read
+        // held) while a value changes and the form settles on it
+        QFETCH(QString, later);
+        const QString first = writeImage(m_dir, "settle_first.png", 40, 20, qRgb(0, 0, 0));
+        QString second = writeImage(m_dir, "settle_later.png", 10, 30, qRgb(0, 0, 0));
+        if (later == "text") {
+            second = m_dir.filePath("settle_later.txt");
+            QVERIFY(writeFile(second, "this is not a picture\n"));
+        }
+        Creator creator;
+        CreatorDropArea *area = dropAreaOf(creator);
+        sendDrop(area, {QUrl::fromLocalFile(first)});
+        QStringList events;
+        QObject::connect(&creator, &Creator::textsComing, [&] { events << "coming"; });
+        QObject::connect(&creator, &Creator::textsSettled, [&] {
+            events << (area->isReading() ? "settled while reading" : "settled");
+        });
+        QObject::connect(&creator, &Creator::realPreview, [&] { events << "real"; });
+        auto *brightness = creator.findChildren<QMWidgets::ComboSlider *>().value(0);
+        QVERIFY(brightness);
+
+        // act
+        {
+            PoolHold hold(WorkerPool::instance());
+            QVERIFY(DragDrop::dropUrls(area, {QUrl::fromLocalFile(second)}));
+            QVERIFY(area->isReading());
+            brightness->findChild<QSpinBox *>()->setValue(30);
+            QTest::qWait(400);  // the form's own realPreview comes meanwhile
+            QVERIFY(area->isReading());
+        }
+        QVERIFY(readingEnds(area));
+        QVERIFY(Idle::settle());
+
+        // assert: the form's settling does not settle the texts while a file is read
+        QVERIFY2(!events.contains("settled while reading"), qPrintable(events.join(", ")));
+        QCOMPARE(events.first(), QStringLiteral("coming"));
+        QVERIFY2(events.contains("settled"), qPrintable(events.join(", ")));
     }
 
     void dropWithoutUrlsChangesNothing()

@@ -865,7 +865,8 @@ void TestEndToEnd::exportCarriesWhatWasSetWhenAsked_data()
     QTest::addColumn<int>("tab");
     // What the user does, in order, while the workers are held: a number sets
     // Resize, "save:NAME" confirms a Save, "copy" and "show" click, "drop" and
-    // "refused" drop a picture or a text file.
+    // "refused" drop a picture or a text file, "close" and "quit" end the
+    // program's window or the program before any picture is made.
     QTest::addColumn<QString>("steps");
     // Each export and the Resize value whose picture it must carry.
     QTest::addColumn<QString>("expected");
@@ -878,6 +879,9 @@ void TestEndToEnd::exportCarriesWhatWasSetWhenAsked_data()
     QTest::newRow("picture Save, then a key") << int(PreviewTab) << "68 save:a 66" << "a=68";
     QTest::newRow("two picture Saves in one wait") << int(PreviewTab) << "68 save:a 66 save:b 64" << "a=68 b=66";
     QTest::newRow("picture Save, then a drop") << int(PreviewTab) << "68 save:a drop" << "a=68";
+    QTest::newRow("Save, a key, the window closes") << int(CssTab) << "68 save:a 66 close" << "a=68";
+    QTest::newRow("picture Saves, a key, the window closes") << int(PreviewTab) << "68 save:a 66 save:b 64 close" << "a=68 b=66";
+    QTest::newRow("picture Save, a key, Quit") << int(PreviewTab) << "68 save:a 66 quit" << "a=68";
 }
 
 void TestEndToEnd::exportCarriesWhatWasSetWhenAsked()
@@ -908,6 +912,7 @@ void TestEndToEnd::exportCarriesWhatWasSetWhenAsked()
     QStringList names;
 
     // act: every step while the workers are held, so each export waits
+    bool ended = false;
     {
         PoolHold hold(WorkerPool::instance());
         for (const QString &step : steps.split(QLatin1Char(' '))) {
@@ -924,24 +929,39 @@ void TestEndToEnd::exportCarriesWhatWasSetWhenAsked()
                 QMimeData mime;
                 mime.setUrls({QUrl::fromLocalFile(step == QLatin1String("drop") ? later : refused)});
                 QVERIFY(DragDrop::drop(road.dropArea, &mime, QPoint(140, 140)));
+            } else if (step == QLatin1String("close")) {
+                ended = true;
+                road.page.close();
+            } else if (step == QLatin1String("quit")) {
+                ended = true;
+                ModalAnswerer anyDialog([](QWidget *dialog) { ModalAnswerer::pressKey(dialog, Qt::Key_Escape); });
+                QTimer failSafe;
+                failSafe.setSingleShot(true);
+                QObject::connect(&failSafe, &QTimer::timeout, qApp, &QCoreApplication::quit);
+                failSafe.start(10000);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QCoreApplication::exec();
+                QVERIFY2(failSafe.isActive(), "the program did not quit");
             } else {
                 resize->setValue(step.toInt());
             }
         }
-        // nothing is exported before its picture is made
+        // nothing is exported before its picture is made, everything at an ending
         for (const QString &name : qAsConst(names))
-            QVERIFY(!QFile::exists(documents + name));
+            QCOMPARE(QFile::exists(documents + name), ended);
     }
-    QVERIFY(Idle::waitUntil([&] {
-        for (const QString &name : qAsConst(names))
-            if (!QFile::exists(documents + name))
+    if (!ended) {
+        QVERIFY(Idle::waitUntil([&] {
+            for (const QString &name : qAsConst(names))
+                if (!QFile::exists(documents + name))
+                    return false;
+            if (expected.contains(QLatin1String("copy")) && QGuiApplication::clipboard()->text() == QLatin1String("before"))
                 return false;
-        if (expected.contains(QLatin1String("copy")) && QGuiApplication::clipboard()->text() == QLatin1String("before"))
-            return false;
-        if (expected.contains(QLatin1String("show")) && !QFile::exists(page))
-            return false;
-        return !road.dropArea->isReading() && !road.textView(CssTab)->isTextPending();
-    }, 60000));
+            if (expected.contains(QLatin1String("show")) && !QFile::exists(page))
+                return false;
+            return !road.dropArea->isReading() && !road.textView(CssTab)->isTextPending();
+        }, 60000));
+    }
     QVERIFY(Idle::settle());
 
     // assert: each export carries the picture of the value set when it was asked for
