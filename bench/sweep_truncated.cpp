@@ -10,6 +10,9 @@
 //   sweep_truncated make <folder>    writes the whole pictures, one file each
 //   sweep_truncated hash <file>...   reads files through the loader: outcome,
 //                                    size and digest, and the time it took
+//   sweep_truncated judge <file>...  the judgement from the headers alone, then
+//                                    the outcome of decoding, each file's
+//                                    decoding time and the peak memory after it
 // scripts/sweep_truncated.sh runs the sweep both ways and compares.
 
 #include "graphx.h"
@@ -444,6 +447,33 @@ int hash(const QStringList &files)
     return 0;
 }
 
+// The judgement before any decoder runs, then what decoding makes of it: a
+// file judged taken and then refused has cost its decoding for nothing.
+int judge(const QStringList &files)
+{
+    static const char *names[] = {"taken", "not-a-file", "not-a-picture", "too-large", "too-costly"};
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const ImageDecoder::Outcome judged = ImageDecoder::judge(&file);
+        QElapsedTimer timer;
+        timer.start();
+        ImageDecoder::Outcome outcome = ImageDecoder::NotAFile;
+        const QImage image = ImageDecoder::decode(&file, QByteArray(), false, &outcome);
+        const qint64 ms = timer.elapsed();
+        QFile status("/proc/self/status");
+        QByteArray peak = "?";
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peak = line.mid(6).simplified();
+        std::printf("%-40s judged %-13s decoded %s, %lld ms, peak %s\n", qPrintable(QFileInfo(name).fileName()),
+                    names[judged], describe(image, outcome).constData(), ms, peak.constData());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -456,6 +486,8 @@ int main(int argc, char **argv)
         return make(args.at(2));
     if (args.size() >= 3 && args.at(1) == "hash")
         return hash(args.mid(2));
-    std::fprintf(stderr, "usage: sweep_truncated sweep | make <folder> | hash <file>...\n");
+    if (args.size() >= 3 && args.at(1) == "judge")
+        return judge(args.mid(2));
+    std::fprintf(stderr, "usage: sweep_truncated sweep | make <folder> | hash <file>... | judge <file>...\n");
     return 2;
 }
