@@ -668,8 +668,9 @@ ImageHeader::ImageHeader(QIODevice *device)
             ? saturatedSum(picture, std::max(facts.store, ImageTurn::workingBytes(m_size, facts.bitsPerPixel,
                                                                                   MaxBytes - picture)))
             : m_bytes;
-        // A cheap picture short of bytes is decoded to what its decoder makes
-        // of it: a blank frame, or a scan shown as far as it goes.
+        // A costly picture short of bytes is refused; a cheap one is decoded
+        // to what its decoder makes of it: a blank frame, or a scan shown as
+        // far as it goes.
         if (facts.thin && (pixelsOf(m_size) >= CostlyPixels || m_bytes >= CostlyBytes))
             m_damaged = true;
     }

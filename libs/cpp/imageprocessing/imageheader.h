@@ -40,10 +40,6 @@ namespace MGraphX {
 //   (each LZW code yields 4,096 at most and takes the minimum code size plus
 //   one bits at least) holds too few bytes for them; one whose data is empty
 //   is a blank frame.
-// A picture that holds too few bytes for its pixels is damaged when it is
-// costly to decode (CostlyPixels or CostlyBytes); a cheaper one is decoded to
-// what its decoder makes of it, a blank frame or a scan shown as far as it
-// goes, as a small placeholder GIF is meant to be.
 // - BMP: rows stored top-down (negative height) give as many rows. Pixel
 //   data shorter than the offset, size, depth and compression require is
 //   damaged: the decoder would leave the missing rows unwritten.
@@ -51,6 +47,10 @@ namespace MGraphX {
 //   with a transparent colour decoded as one alone is) or a bitmap of at most
 //   256 pixels a side.
 // Other data is left to the size and pixel format its decoder announces.
+// A picture that holds too few bytes for its pixels is damaged when it is
+// costly to decode (CostlyPixels or CostlyBytes); a cheaper one is decoded to
+// what its decoder makes of it, a blank frame or a scan shown as far as it
+// goes, as a small placeholder GIF is meant to be.
 class ImageHeader
 {
 public:
