@@ -7,9 +7,16 @@
 //                                    orientation, as the program does) and as
 //                                    a data URI: one line each, outcome, size
 //                                    and a digest of the pixels
+//   sweep_truncated damage <file>... each file so too, and also with a byte
+//                                    changed at each ninth of its length,
+//                                    zeros from its middle on, and as a data
+//                                    URI labelled as each other format
 //   sweep_truncated make <folder>    writes the whole pictures, one file each
 //   sweep_truncated hash <file>...   reads files through the loader: outcome,
 //                                    size and digest, and the time it took
+//   sweep_truncated judge <file>...  the judgement from the headers alone, then
+//                                    the outcome of decoding, each file's
+//                                    decoding time and the peak memory after it
 // scripts/sweep_truncated.sh runs the sweep both ways and compares.
 
 #include "graphx.h"
@@ -391,33 +398,78 @@ QByteArray describe(const QImage &image, ImageDecoder::Outcome outcome)
         + QByteArray::number(image.height()) + ' ' + digest.result().toHex().left(16);
 }
 
-int sweep()
+// One line for the bytes: read as a file (turned by its orientation, as the
+// program does) and as a data URI of the label given.
+bool readOne(const QString &path, const QString &name, const QByteArray &bytes, const QByteArray &label)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    ImageDecoder::Outcome outcome = ImageDecoder::NotAFile;
+    const QImage loaded = ImageDecoder::decodeFile(path, true, &outcome);
+    const QImage fromUri = MGraphX::GraphX::fromDataUri("data:image/" + QString::fromLatin1(label) + ";base64,"
+                                                        + MTools::toBase64String(bytes));
+    std::printf("%-30s file %-40s uri %s\n", qPrintable(name), describe(loaded, outcome).constData(),
+                describe(fromUri, fromUri.isNull() ? ImageDecoder::NotAPicture : ImageDecoder::Taken).constData());
+    return true;
+}
+
+// Every sample cut at every sixteenth of its length; with damaged, also
+// whole with a byte changed at each ninth of its length, with a run of zero
+// bytes from its middle on, and as a data URI labelled as another format.
+int sweep(const QVector<Sample> &samples, bool damaged)
 {
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
     const QString path = folder.filePath("cut");
-    int cuts = 0;
-    for (const Sample &sample : corpus()) {
-        for (int sixteenths = 1; sixteenths <= 16; ++sixteenths) {
-            const QByteArray bytes = sample.bytes.left(int(qint64(sample.bytes.size()) * sixteenths / 16));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    int readings = 0;
+    for (const Sample &sample : samples) {
+        const qint64 size = sample.bytes.size();
+        for (int sixteenths = 1; sixteenths <= 16; ++sixteenths, ++readings)
+            if (!readOne(path, QString("%1 %2/16").arg(sample.name).arg(sixteenths, 2),
+                         sample.bytes.left(int(size * sixteenths / 16)), sample.label))
                 return 1;
-            file.close();
-            ImageDecoder::Outcome outcome = ImageDecoder::NotAFile;
-            const QImage loaded = ImageDecoder::decodeFile(path, true, &outcome);
-            const QImage fromUri = MGraphX::GraphX::fromDataUri("data:image/" + QString::fromLatin1(sample.label)
-                                                                + ";base64," + MTools::toBase64String(bytes));
-            std::printf("%-24s %2d/16 file %-40s uri %s\n", qPrintable(sample.name), sixteenths,
-                        describe(loaded, outcome).constData(),
-                        describe(fromUri, fromUri.isNull() ? ImageDecoder::NotAPicture : ImageDecoder::Taken)
-                            .constData());
-            ++cuts;
+        if (!damaged)
+            continue;
+        for (int ninths = 1; ninths <= 8; ++ninths, ++readings) {
+            QByteArray bytes = sample.bytes;
+            bytes[int(size * ninths / 9)] = char(bytes.at(int(size * ninths / 9)) ^ 0x55);
+            if (!readOne(path, QString("%1 changed %2/9").arg(sample.name).arg(ninths), bytes, sample.label))
+                return 1;
+        }
+        const int middle = int(size / 2);
+        ++readings;
+        if (!readOne(path, sample.name + " zeros", sample.bytes.left(middle) + QByteArray(int(size) - middle, '\0'),
+                     sample.label))
+            return 1;
+        for (const char *label : {"gif", "jpeg", "png"}) {
+            if (sample.label == label)
+                continue;
+            ++readings;
+            if (!readOne(path, sample.name + " as " + label, sample.bytes, label))
+                return 1;
         }
     }
-    std::fprintf(stderr, "%d cuts\n", cuts);
+    std::fprintf(stderr, "%d readings\n", readings);
     return 0;
+}
+
+// The files given, labelled by their extension.
+QVector<Sample> filesAsSamples(const QStringList &files)
+{
+    QVector<Sample> samples;
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray label = QFileInfo(name).suffix().toLower().toLatin1();
+        if (label == "jpg")
+            label = "jpeg";
+        samples.append({QFileInfo(name).fileName(), label, file.readAll()});
+    }
+    return samples;
 }
 
 int make(const QString &folder)
@@ -444,6 +496,33 @@ int hash(const QStringList &files)
     return 0;
 }
 
+// The judgement before any decoder runs, then what decoding makes of it: a
+// file judged taken and then refused has cost its decoding for nothing.
+int judge(const QStringList &files)
+{
+    static const char *names[] = {"taken", "not-a-file", "not-a-picture", "too-large", "too-costly"};
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const ImageDecoder::Outcome judged = ImageDecoder::judge(&file);
+        QElapsedTimer timer;
+        timer.start();
+        ImageDecoder::Outcome outcome = ImageDecoder::NotAFile;
+        const QImage image = ImageDecoder::decode(&file, QByteArray(), false, &outcome);
+        const qint64 ms = timer.elapsed();
+        QFile status("/proc/self/status");
+        QByteArray peak = "?";
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peak = line.mid(6).simplified();
+        std::printf("%-40s judged %-13s decoded %s, %lld ms, peak %s\n", qPrintable(QFileInfo(name).fileName()),
+                    names[judged], describe(image, outcome).constData(), ms, peak.constData());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -451,11 +530,15 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 2 && args.at(1) == "sweep")
-        return sweep();
+        return sweep(corpus(), false);
+    if (args.size() >= 3 && args.at(1) == "damage")
+        return sweep(filesAsSamples(args.mid(2)), true);
     if (args.size() == 3 && args.at(1) == "make")
         return make(args.at(2));
     if (args.size() >= 3 && args.at(1) == "hash")
         return hash(args.mid(2));
-    std::fprintf(stderr, "usage: sweep_truncated sweep | make <folder> | hash <file>...\n");
+    if (args.size() >= 3 && args.at(1) == "judge")
+        return judge(args.mid(2));
+    std::fprintf(stderr, "usage: sweep_truncated sweep | damage <file>... | make <folder> | hash <file>... | judge <file>...\n");
     return 2;
 }

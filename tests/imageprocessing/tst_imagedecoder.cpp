@@ -142,6 +142,49 @@ QByteArray gifFrame(quint16 width, quint16 height, const QByteArray &data, bool 
         + ',' + le16(0) + le16(0) + le16(width) + le16(height) + '\0' + data + (trailer ? ";" : "");
 }
 
+// LZW data as a GIF stores it: the minimum code size, the data in sub-blocks
+// of 255 bytes at most, and the terminator.
+QByteArray lzwData(char codeSize, const QByteArray &data)
+{
+    QByteArray bytes(1, codeSize);
+    for (int at = 0; at < data.size(); at += 255)
+        bytes += char(qMin(255, data.size() - at)) + data.mid(at, 255);
+    return bytes + '\0';
+}
+
+// A graphic control extension: a delay of 0.1 s, no transparent colour.
+const QByteArray controlExtension("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);
+
+// A big-endian 16-bit value.
+QByteArray be16(quint16 value)
+{
+    return QByteArray(1, char(value >> 8)) + char(value & 0xff);
+}
+
+QByteArray jpegSegment(quint8 marker, const QByteArray &payload)
+{
+    return QByteArray(1, '\xff') + char(marker) + be16(quint16(payload.size() + 2)) + payload;
+}
+
+// A progressive 4:2:0 JPEG whose first scan is the DC coefficients of its
+// luma alone, a scan of one component: it codes the luma's own blocks, not
+// whole 2 x 2 units of them. Every DC difference is 0, a code of one bit: the
+// first scan has a bit for each of its blocks, the second one for each block
+// of the two chroma components, interleaved.
+QByteArray lumaFirstJpeg(quint16 width, quint16 height)
+{
+    QByteArray frame = QByteArray(1, '\x08') + be16(height) + be16(width) + '\x03';
+    frame += QByteArray("\x01\x22\0\x02\x11\0\x03\x11\0", 9);
+    const QByteArray oneCode = QByteArray(1, '\x01') + QByteArray(15, '\0') + '\0';
+    const qint64 lumaBlocks = qint64(width + 7) / 8 * ((height + 7) / 8);
+    const qint64 chromaBlocks = qint64(width + 15) / 16 * ((height + 15) / 16);
+    return QByteArray("\xff\xd8", 2) + jpegSegment(0xdb, QByteArray(1, '\0') + QByteArray(64, '\x01'))
+        + jpegSegment(0xc2, frame) + jpegSegment(0xc4, '\0' + oneCode)
+        + jpegSegment(0xda, QByteArray("\x01\x01\0\0\0\0", 6)) + QByteArray(int((lumaBlocks + 7) / 8), '\0')
+        + jpegSegment(0xda, QByteArray("\x02\x02\0\x03\0\0\0\0", 8))
+        + QByteArray(int((2 * chromaBlocks + 7) / 8), '\0') + QByteArray("\xff\xd9", 2);
+}
+
 // The JPEG with the data of its first scan, up to the next marker, replaced.
 QByteArray withFirstScanData(QByteArray jpeg, const QByteArray &data)
 {
@@ -284,41 +327,73 @@ private slots:
     }
 
     // A frame whose bytes cannot hold its pixels, whatever encoded it, is
-    // refused as a file cut short is: a GIF frame needs an LZW code (of the
-    // minimum code size plus one bits) for every 4,096 pixels, a Huffman-coded
-    // JPEG's first scan a bit for every 8 x 8 block of its components. Those
-    // with just enough bytes are decoded as before.
+    // refused as a file cut short is where the picture is costly to decode
+    // (4 megapixels or more): a GIF frame needs an LZW code (of the minimum
+    // code size plus one bits) for every 4,096 pixels, a Huffman-coded JPEG's
+    // first scan a bit for every 8 x 8 block of its components. Those with
+    // just enough bytes, and cheaper ones, are decoded: a small GIF frame
+    // without data is a blank frame. A GIF whose decoder would read no frame
+    // is refused before it runs.
     void framesTheirBytesCannotHoldAreRefusedAsCutShort_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size"); // invalid when refused
 
-        // Minimum code size 2: eight 3-bit codes in three bytes, 32,768 pixels at most.
-        const QByteArray threeBytes("\x02\x03\0\0\0\0", 6);
+        // Minimum code size 2: 1,024 3-bit codes in 384 bytes, 4,194,304 pixels at most.
+        const QByteArray threeBitCodes = lzwData('\x02', QByteArray(384, '\0'));
         QTest::newRow("gif frame of 9000 x 9000 in 35 bytes")
             << gifFrame(9000, 9000, QByteArray("\x02\x02\x44\x01\0", 5)).left(35) << QSize();
-        QTest::newRow("gif frame without data") << gifFrame(300, 200, QByteArray("\x02\0", 2)) << QSize();
+        QTest::newRow("gif frame of 2000 x 2000 without data") << gifFrame(2000, 2000, QByteArray("\x02\0", 2))
+                                                               << QSize();
+        QTest::newRow("gif frame of 1999 x 2001 without data, under 4 megapixels")
+            << gifFrame(1999, 2001, QByteArray("\x02\0", 2)) << QSize(1999, 2001);
         QTest::newRow("gif frame cut before its data") << gifFrame(300, 200, QByteArray(), false) << QSize();
-        QTest::newRow("gif frame of eight 3-bit codes, 256 x 128") << gifFrame(256, 128, threeBytes) << QSize(256, 128);
-        QTest::newRow("gif frame of eight 3-bit codes, 256 x 129") << gifFrame(256, 129, threeBytes) << QSize();
-        QTest::newRow("gif frame of eight 9-bit codes, 256 x 128")
-            << gifFrame(256, 128, QByteArray("\x08\x09", 2) + QByteArray(9, '\0') + '\0') << QSize(256, 128);
-        QTest::newRow("gif frame of seven 9-bit codes, 256 x 128")
-            << gifFrame(256, 128, QByteArray("\x08\x08", 2) + QByteArray(8, '\0') + '\0') << QSize();
-        QTest::newRow("gif frame whose sub-block runs past the end, 256 x 129")
-            << gifFrame(256, 129, QByteArray("\x02\xff", 2) + QByteArray(3, '\0'), false) << QSize();
+        QTest::newRow("gif frame of 1,024 3-bit codes, 2048 x 2048") << gifFrame(2048, 2048, threeBitCodes)
+                                                                     << QSize(2048, 2048);
+        QTest::newRow("gif frame of 1,024 3-bit codes, 2048 x 2049") << gifFrame(2048, 2049, threeBitCodes)
+                                                                     << QSize();
+        QTest::newRow("gif frame of 1,024 9-bit codes, 2048 x 2048")
+            << gifFrame(2048, 2048, lzwData('\x08', QByteArray(1152, '\0'))) << QSize(2048, 2048);
+        QTest::newRow("gif frame of 1,023 9-bit codes, 2048 x 2048")
+            << gifFrame(2048, 2048, lzwData('\x08', QByteArray(1151, '\0'))) << QSize();
+        QTest::newRow("gif frame whose sub-block runs past the end, 2048 x 2049")
+            << gifFrame(2048, 2049, threeBitCodes.left(1 + 256) + '\xff' + QByteArray(128, '\0'), false) << QSize();
         QTest::newRow("gif screen larger than its frame") << PictureBytes::gifOnScreen(600, 400) << QSize(600, 400);
+        // A placeholder GIF of many pages: a 1 x 1 frame whose data is empty.
+        QTest::newRow("blank gif of 26 bytes") << QByteArray::fromBase64("R0lGODlhAQABAAD/ACwAAAAAAQABAAACADs=")
+                                               << QSize(1, 1);
+        QTest::newRow("gif of 16 x 16 whose frame is empty") << gifFrame(16, 16, QByteArray("\x02\0", 2))
+                                                              << QSize(16, 16);
+        QByteArray placeholderFirst = gifFrame(16, 16, lzwData('\x02', QByteArray(12, '\0')));
+        placeholderFirst.insert(19, controlExtension + ',' + le16(0) + le16(0) + le16(1) + le16(1) + '\0'
+                                        + QByteArray("\x02\0", 2) + controlExtension);
+        QTest::newRow("animation whose first frame is an empty 1 x 1 placeholder") << placeholderFirst
+                                                                                   << QSize(16, 16);
+        // Extensions walked a byte off would find no frame, or take this one.
+        QTest::newRow("gif frame of 9000 x 9000 without data after a control extension")
+            << gifFrame(9000, 9000, QByteArray("\x02\0", 2)).insert(19, controlExtension) << QSize();
+        QTest::newRow("gif frame of 2048 x 2048 after a control extension, a code per 4,096 pixels")
+            << gifFrame(2048, 2048, threeBitCodes).insert(19, controlExtension) << QSize(2048, 2048);
+        // The decoder reads no frame of these, after the cost of a screen.
+        QTest::newRow("gif of a 3329 x 24765 screen whose frame has an LZW code size of 13")
+            << gifFrame(1, 1, QByteArray("\x0d\x02\x44\x01\0", 5)).replace(6, 4, le16(3329) + le16(24765))
+            << QSize();
+        QTest::newRow("gif of a 3329 x 24765 screen and no frame")
+            << gifFrame(1, 1, QByteArray()).left(19).replace(6, 4, le16(3329) + le16(24765)) + controlExtension + ';'
+            << QSize();
 
-        // 2000 x 1000 grey: 31,250 blocks need 3,907 bytes.
-        const QByteArray grey = PictureBytes::jpeg(2000, 1000, 1, 1, false);
+        // 4000 x 1000 grey: 62,500 blocks need 7,813 bytes.
+        const QByteArray grey = PictureBytes::jpeg(4000, 1000, 1, 1, false);
         QTest::newRow("jpeg of 9000 x 9000 without scan data")
             << withFirstScanData(PictureBytes::jpeg(9000, 9000, 3, 1, false), QByteArray()) << QSize();
+        QTest::newRow("jpeg of 1000 x 1000 without scan data, under 4 megapixels")
+            << withFirstScanData(PictureBytes::jpeg(1000, 1000, 3, 1, false), QByteArray()) << QSize(1000, 1000);
         QTest::newRow("baseline jpeg whose first scan is a byte short")
-            << withFirstScanData(grey, QByteArray(3906, '\0')) << QSize();
+            << withFirstScanData(grey, QByteArray(7812, '\0')) << QSize();
         QTest::newRow("baseline jpeg whose first scan has a bit a block")
-            << withFirstScanData(grey, QByteArray(3907, '\0')) << QSize(2000, 1000);
+            << withFirstScanData(grey, QByteArray(7813, '\0')) << QSize(4000, 1000);
         QTest::newRow("baseline jpeg with a restart marker in its first scan")
-            << withFirstScanData(grey, QByteArray(3905, '\0') + "\xff\xd0") << QSize(2000, 1000);
+            << withFirstScanData(grey, QByteArray(7811, '\0') + "\xff\xd0") << QSize(4000, 1000);
         // 2000 x 2000 grey: 62,500 blocks need 7,813 bytes.
         const QByteArray refining = PictureBytes::refiningJpeg(2000, 2000, 2);
         QTest::newRow("progressive jpeg whose dc scan has no data, then refinement scans")
@@ -329,10 +404,14 @@ private slots:
         const int refinement = refining.indexOf("\xff\xda", refining.indexOf("\xff\xda") + 2);
         QTest::newRow("progressive jpeg of refinement scans only")
             << refining.left(refining.indexOf("\xff\xda")) + refining.mid(refinement) << QSize();
+        // 251 x 251 luma blocks in 7,876 bytes, fewer than an eighth of the
+        // 252 x 252 blocks of whole 2 x 2 units.
+        QTest::newRow("progressive 4:2:0 jpeg whose first scan is the luma alone, a bit a block")
+            << lumaFirstJpeg(2008, 2008) << QSize(2008, 2008);
         // Arithmetic coding codes a flat picture in a few bytes.
         QByteArray arithmetic = withFirstScanData(grey, QByteArray());
         arithmetic[arithmetic.indexOf("\xff\xc0") + 1] = char(0xc9);
-        QTest::newRow("arithmetic-coded jpeg without scan data") << arithmetic << QSize(2000, 1000);
+        QTest::newRow("arithmetic-coded jpeg without scan data") << arithmetic << QSize(4000, 1000);
     }
 
     void framesTheirBytesCannotHoldAreRefusedAsCutShort()

@@ -133,6 +133,9 @@ struct Facts
     int scans = 0;
     bool quarterTurn = false; // the orientation turns the picture by 90 degrees
     bool damaged = false;
+    // The first frame or scan holds too few bytes for its pixels: damaged
+    // where the picture costs much to decode.
+    bool thin = false;
 };
 
 // The pixel format Qt's PNG decoder produces for a colour type and bit depth:
@@ -396,9 +399,10 @@ bool holdsBytes(ByteWindow &window, qint64 offset, qint64 needed)
 // coefficient of each of its blocks with a code of one bit at least: a
 // progressive picture begins with DC scans, since a component's DC comes
 // before its AC coefficients. A first scan with fewer bits before the next
-// marker (or the end) than it has blocks is one cut short, whatever encoded
-// it, and the decoder would make its whole picture of nothing. Arithmetic
-// coding has no such floor: a flat picture takes a few bytes.
+// marker (or the end) than it has blocks holds too few bytes for its
+// pixels, whatever encoded it: the decoder would make most of its picture of
+// nothing. Arithmetic coding has no such floor: a flat picture takes a few
+// bytes.
 // A sequential picture whose first scan holds every component is decoded in
 // one pass: the walk ends there. Otherwise the decoder keeps every
 // coefficient, and the scans and the coefficients they visit are counted, up
@@ -455,10 +459,8 @@ Facts readJpeg(ByteWindow &window, qint64 offset)
             const qint64 work = scanWork(segment, length - 2, blocks, progressive);
             const qint64 coded = scanBlocks(segment, length - 2, blocks);
             // Read before the data is walked, which moves the window off the segment.
-            if (facts.scans == 1 && huffman && !holdsBytes(window, at + 2 + length, (coded + 7) / 8)) {
-                facts.damaged = true;
-                return facts;
-            }
+            if (facts.scans == 1 && huffman && !holdsBytes(window, at + 2 + length, (coded + 7) / 8))
+                facts.thin = true;
             if (components == 0 || whole)
                 return facts;
             facts.store = store;
@@ -475,7 +477,8 @@ Facts readJpeg(ByteWindow &window, qint64 offset)
 
 // Walks the data sub-blocks at offset up to their terminator, the end of the
 // device or, when stopAt is not negative, past stopAt bytes of data; adds the
-// bytes of data the device holds to *bytes. Returns the offset after them.
+// bytes of data the device holds to *bytes. Returns the offset after them, or
+// -1 when the device ends before their terminator.
 qint64 subBlocks(ByteWindow &window, qint64 offset, qint64 *bytes, qint64 stopAt = -1)
 {
     while (const uchar *length = window.at(offset, 1)) {
@@ -484,54 +487,75 @@ qint64 subBlocks(ByteWindow &window, qint64 offset, qint64 *bytes, qint64 stopAt
         *bytes += std::min<qint64>(length[0], window.end() - offset - 1);
         offset += 1 + length[0];
     }
-    return window.end();
+    return -1;
 }
 
+// The LZW code size the GIF decoder takes at most.
+constexpr int MaxLzwBits = 12;
+
 // A GIF decodes to its logical screen; without a screen size the decoder
-// would pick one itself, so the size is not known. Its first frame, the
-// picture, must hold its pixels: an LZW code yields at most 4,096 pixels and
-// takes the minimum code size plus one bits at least, so a frame whose data
-// sub-blocks, as far as the device holds them, have fewer bits than that is
-// one cut short, whatever encoded it; the decoder would make it a blank
-// frame of the size it announces.
+// would pick one itself, so the size is not known. Its blocks are walked as
+// the decoder walks them up to the first frame: an extension is its label and
+// data sub-blocks, but a control or application extension first takes a
+// block of the length its first byte gives, even 0, and only then its
+// sub-blocks. The decoder reads no picture, and the file is damaged, when no
+// frame comes before the trailer, an unknown block or the end, when the
+// frame's LZW code size is over 12, or when its data is cut before its first
+// sub-block's size or its first byte; a frame whose first sub-block is the
+// terminator is a blank one. A frame holds too few bytes for its pixels when
+// its data sub-blocks, as far as the device holds them, have fewer bits than
+// an LZW code (the minimum code size plus one bits at least) for every 4,096
+// pixels, as many as one code yields at most.
 Facts readGif(ByteWindow &window, qint64 offset)
 {
     Facts facts;
-    const uchar *header = window.at(offset, 13);
-    if (!header) {
-        header = window.at(offset, 10);
-        facts.size = sizeOf(le16(header + 6), le16(header + 8));
-        return facts;
-    }
+    facts.damaged = true;
+    const uchar *header = window.at(offset, 10);
     facts.size = sizeOf(le16(header + 6), le16(header + 8));
+    const uchar *flags = window.at(offset + 10, 1);
+    if (!flags)
+        return facts;
     qint64 at = offset + 13;
-    if (header[10] & 0x80) // the global colour table
-        at += 3 << ((header[10] & 0x07) + 1);
+    if (flags[0] & 0x80) // the global colour table
+        at += 3 << ((flags[0] & 0x07) + 1);
     while (const uchar *block = window.at(at, 1)) {
-        if (block[0] == 0x21) { // an extension: its label, then its sub-blocks
+        if (block[0] == 0x21) { // an extension
+            const uchar *label = window.at(at + 1, 1);
+            if (!label)
+                return facts;
+            at += 2;
+            if (label[0] == 0xf9 || label[0] == 0xff) {
+                const uchar *first = window.at(at, 1);
+                if (!first)
+                    return facts;
+                at += 1 + first[0];
+            }
             qint64 ignored = 0;
-            at = subBlocks(window, at + 2, &ignored);
+            at = subBlocks(window, at, &ignored);
+            if (at < 0)
+                return facts;
             continue;
         }
-        if (block[0] != 0x2c)
-            break;
+        if (block[0] != 0x2c) // the trailer, or a block the decoder does not know
+            return facts;
         const uchar *descriptor = window.at(at, 10);
-        const qint64 pixels = descriptor ? qint64(le16(descriptor + 5)) * le16(descriptor + 7) : 1;
-        if (pixels == 0)
-            break;
+        if (!descriptor)
+            return facts;
+        const qint64 pixels = qint64(le16(descriptor + 5)) * le16(descriptor + 7);
         at += 10;
-        if (descriptor && (descriptor[9] & 0x80)) // the local colour table
+        if (descriptor[9] & 0x80) // the local colour table
             at += 3 << ((descriptor[9] & 0x07) + 1);
-        const uchar *codeSize = descriptor ? window.at(at, 1) : nullptr;
-        const qint64 codeBits = codeSize ? std::min(codeSize[0] + 1, 12) : 1;
+        const uchar *codeSize = window.at(at, 1);
+        const uchar *firstBlock = window.at(at + 1, 1);
+        if (!codeSize || codeSize[0] > MaxLzwBits || !firstBlock || (firstBlock[0] > 0 && !window.at(at + 2, 1)))
+            return facts;
+        facts.damaged = false;
+        const qint64 codeBits = std::min(codeSize[0] + 1, MaxLzwBits);
         const qint64 neededBits = (pixels + MaxPixelsPerCode - 1) / MaxPixelsPerCode * codeBits;
-        const qint64 neededBytes = (neededBits + 7) / 8;
         qint64 bytes = 0;
-        if (codeSize)
-            subBlocks(window, at + 1, &bytes, neededBytes);
-        if (bytes * 8 < neededBits)
-            facts.damaged = true;
-        break;
+        subBlocks(window, at + 1, &bytes, (neededBits + 7) / 8);
+        facts.thin = bytes * 8 < neededBits;
+        return facts;
     }
     return facts;
 }
@@ -644,6 +668,11 @@ ImageHeader::ImageHeader(QIODevice *device)
             ? saturatedSum(picture, std::max(facts.store, ImageTurn::workingBytes(m_size, facts.bitsPerPixel,
                                                                                   MaxBytes - picture)))
             : m_bytes;
+        // A costly picture short of bytes is refused; a cheap one is decoded
+        // to what its decoder makes of it: a blank frame, or a scan shown as
+        // far as it goes.
+        if (facts.thin && (pixelsOf(m_size) >= CostlyPixels || m_bytes >= CostlyBytes))
+            m_damaged = true;
     }
 }
 

@@ -31,11 +31,15 @@ namespace MGraphX {
 //   budget has room for; a turned copy for a grey picture whose turned lines
 //   need more padding than its lines have). A Huffman-coded picture whose
 //   first scan has fewer bytes before the next marker than an eighth of its
-//   8 x 8 blocks is damaged: each block takes a code of one bit at least.
+//   8 x 8 blocks holds too few bytes for its pixels: each block takes a code
+//   of one bit at least.
 // - GIF: the decoder builds the logical screen, whatever the frame's size. A
-//   first frame whose data cannot hold its pixels (each LZW code yields 4,096
-//   at most and takes the minimum code size plus one bits at least) is
-//   damaged.
+//   file without a first frame the decoder reads (none before the trailer, an
+//   unknown block or the end; an LZW code size over 12; data cut before its
+//   first byte) is damaged. A first frame whose data cannot hold its pixels
+//   (each LZW code yields 4,096 at most and takes the minimum code size plus
+//   one bits at least) holds too few bytes for them; one whose data is empty
+//   is a blank frame.
 // - BMP: rows stored top-down (negative height) give as many rows. Pixel
 //   data shorter than the offset, size, depth and compression require is
 //   damaged: the decoder would leave the missing rows unwritten.
@@ -43,6 +47,10 @@ namespace MGraphX {
 //   with a transparent colour decoded as one alone is) or a bitmap of at most
 //   256 pixels a side.
 // Other data is left to the size and pixel format its decoder announces.
+// A picture that holds too few bytes for its pixels is damaged when it is
+// costly to decode (CostlyPixels or CostlyBytes); a cheaper one is decoded to
+// what its decoder makes of it, a blank frame or a scan shown as far as it
+// goes, as a small placeholder GIF is meant to be.
 class ImageHeader
 {
 public:
@@ -55,6 +63,11 @@ public:
     // cap (about a second of decoding). A progressive photo of encoder
     // defaults visits two to four times its blocks' 64 coefficients.
     static constexpr qint64 MaxWork = 12 * MaxPixels;
+    // From these on, a picture whose first frame or scan holds too few bytes
+    // for its pixels is refused as damaged: a file of a few bytes would cost
+    // its whole decoding for nothing.
+    static constexpr qint64 CostlyPixels = 4000000;
+    static constexpr qint64 CostlyBytes = 64000000;
 
     enum Verdict {
         Fits,
@@ -95,8 +108,9 @@ public:
     // A PNG whose chunk length points beyond the data, that does not begin
     // with its header, or that is 16-bit RGB with more than 16 tRNS chunks
     // before its picture data (in an icon: or with one beyond the entry); a
-    // BMP whose pixel data is cut short; a JPEG whose first scan or a GIF
-    // whose first frame has too few bytes for its pixels.
+    // BMP whose pixel data is cut short; a GIF without a first frame its
+    // decoder reads; a JPEG whose first scan or a GIF whose first frame has
+    // too few bytes for its pixels, when the picture is costly to decode.
     bool isDamaged() const { return m_damaged; }
 
     // Whether decoding fits the budget. decoderSize and decoderBitsPerPixel
