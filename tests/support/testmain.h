@@ -5,6 +5,16 @@
 #include <QApplication>
 #include <QtTest>
 
+// The folder of the test's data files when the environment names none (a
+// test program run directly rather than by ctest).
+inline void useDefaultTestData()
+{
+#ifdef GLYPH_TEST_DATA_DIR
+    if (qEnvironmentVariableIsEmpty("GLYPH_TEST_DATA"))
+        qputenv("GLYPH_TEST_DATA", GLYPH_TEST_DATA_DIR);
+#endif
+}
+
 // A QtTest main that runs in a temporary home with the URL recorder installed.
 // GLYPH_TEST_MAIN uses a plain QApplication; GLYPH_APP_TEST_MAIN builds the
 // given application class with the program's organisation and application names.
@@ -12,6 +22,7 @@
     int main(int argc, char *argv[])                                                   \
     {                                                                                  \
         TestEnvironment::prepare();                                                    \
+        useDefaultTestData();                                                          \
         QApplication app(argc, argv);                                                  \
         TestEnvironment::installUrlRecorder();                                         \
         TestObject tc;                                                                 \
@@ -23,6 +34,7 @@
     int main(int argc, char *argv[])                                                   \
     {                                                                                  \
         TestEnvironment::prepare();                                                    \
+        useDefaultTestData();                                                          \
         AppClass app(argc, argv, QStringLiteral("Quillar"), QStringLiteral("Glyphcraft")); \
         TestEnvironment::installUrlRecorder();                                         \
         int result = 0;                                                                \
