@@ -18,10 +18,7 @@ dragpid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$dragpid" ] && kill "$dragpid" 2>/dev/null; rm -rf "$work"' EXIT
 . scripts/xdrop.sh
 cc -O2 -o "$work/changeprobe" scripts/changeprobe.c -lX11
-mkdir -p "$work/home"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$build/app/Glyphcraft" >"$work/log" 2>&1 &
-pid=$!
-window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Glyphcraft$' | head -1)
+start_program "$build" "$work"
 start_dragsource "$work"
 sleep 2
 drop_on "$window" "$picture"

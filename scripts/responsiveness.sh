@@ -18,11 +18,9 @@ work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cc -O2 -o "$work/stallprobe" scripts/stallprobe.c -lX11
+. scripts/xdrop.sh
 
-mkdir -p "$work/home"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$build/app/Glyphcraft" >"$work/log" 2>&1 &
-pid=$!
-window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Glyphcraft$' | head -1)
+start_program "$build" "$work"
 sleep 2
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 

@@ -1,9 +1,19 @@
-# Sourced by the scripts that drive the program on an X display: drops of a
-# local file from a window of scripts/dragsource.cpp.
+# Sourced by the scripts that drive the program on an X display: the program
+# started in a home of its own, and drops of a local file from a window of
+# scripts/dragsource.cpp.
+#   start_program BUILD WORK-DIR  starts BUILD's program with its home in
+#                                 WORK-DIR and waits for its window; sets pid
+#                                 and window
 #   start_dragsource WORK-DIR     builds and shows it; sets dragwin and dragpid
 #   drop_on WINDOW FILE           drags FILE onto the drop area of the
 #                                 program's WINDOW; sets released to the time
 #                                 of the release (date +%s%N)
+start_program() {
+    mkdir -p "$2/home"
+    HOME="$2/home" XDG_CONFIG_HOME="$2/home/.config" "$1/app/Glyphcraft" >"$2/log" 2>&1 &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Glyphcraft$' | head -1)
+}
 start_dragsource() {
     g++ -fPIC -O1 -o "$1/dragsource" scripts/dragsource.cpp $(pkg-config --cflags --libs Qt5Widgets)
     dragfile=$1/dragpath
